@@ -1,0 +1,74 @@
+#include "stage/assets/Files.h"
+#include "stage/base/Log.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace stage {
+
+Files& Files::get() {
+    static Files files;
+    return files;
+}
+
+void Files::setWritableDir(const std::string& dir) {
+    writableDir_ = dir;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) logError("cannot create the data folder " + dir + ": " + ec.message());
+}
+
+std::string Files::resourcePath(const std::string& name) const {
+    // Bare names only: a name with a folder in it never leaves the resource folder.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return "";
+    fs::path p = fs::path(resourceDir_) / name;
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) ? p.string() : "";
+}
+
+std::optional<std::string> Files::readResourceText(const std::string& name) const {
+    std::string path = resourcePath(name);
+    if (path.empty()) return std::nullopt;
+    return readFile(path);
+}
+
+std::string Files::defaultWritableDir(const std::string& app) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return (fs::path(xdg) / app).string();
+    const char* home = std::getenv("HOME");
+    return (fs::path(home && *home ? home : ".") / ".local" / "share" / app).string();
+}
+
+bool Files::fileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::optional<std::string> Files::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool Files::writeFile(const std::string& path, const std::string& data) {
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out || !out.write(data.data(), std::streamsize(data.size()))) {
+            logError("cannot write " + path);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) logError("cannot write " + path + ": " + ec.message());
+    return !ec;
+}
+
+} // namespace stage

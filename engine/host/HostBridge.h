@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace stage {
+
+using HostArg = std::variant<int, bool, std::string>;
+
+// Calls into the host application's static methods, and the queue through which the host's own
+// calls (which may come on any thread) reach the main thread before the next frame.
+class HostBridge {
+public:
+    struct Call {
+        uint64_t frame;
+        std::string className;
+        std::string method;
+        std::string signature;
+        std::vector<HostArg> args;
+        bool found;
+    };
+    // What the game does with a call coming from the host (by method name).
+    using InboundHandler = std::function<void(const std::string& method, const std::vector<HostArg>& args)>;
+
+    virtual ~HostBridge() = default;
+
+    // Calls a static method of a host class; false when the host has no such method. Every call
+    // is recorded.
+    bool callStatic(const std::string& className, const std::string& method, const std::string& signature,
+                    const std::vector<HostArg>& args = {});
+    const std::vector<Call>& calls() const { return calls_; }
+
+    // The host calls in: safe from any thread; handled on the main thread at the next drain().
+    void deliver(const std::string& method, std::vector<HostArg> args);
+    // Queues any work for the main thread.
+    void post(std::function<void()> task);
+    // Runs everything queued so far, in order (main thread, start of each frame).
+    void drain();
+    void setInboundHandler(InboundHandler handler) { inbound_ = std::move(handler); }
+    void setFrameSource(std::function<uint64_t()> frames) { frames_ = std::move(frames); }
+
+protected:
+    virtual bool invoke(const std::string& className, const std::string& method, const std::string& signature,
+                        const std::vector<HostArg>& args) = 0;
+
+private:
+    std::vector<Call> calls_;
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> queue_;
+    InboundHandler inbound_;
+    std::function<uint64_t()> frames_;
+};
+
+} // namespace stage

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "stage/base/Geometry.h"
+
+#include <cstdint>
+#include <string>
+
+namespace stage {
+
+class Texture;
+
+// Draws textured quads and filled rectangles given in design units through a world transform.
+// The backend maps design units to pixels (the view is always 480 units wide, y up).
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Window or surface size in pixels and the design height that fills it.
+    virtual void setViewport(int pixelWidth, int pixelHeight, float designHeight) = 0;
+    virtual void beginFrame(Color4 clear) = 0;
+    virtual void endFrame() = 0;
+    // Draws the texture region src (pixels, top-left origin) over the local rectangle dst.
+    virtual void drawQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world,
+                          Color3 color, uint8_t opacity) = 0;
+    virtual void fillRect(const Rect& dst, const Transform& world, Color4 color) = 0;
+    // Clipping to an axis-aligned rectangle in world design units; nested clips intersect.
+    virtual void pushClip(const Rect& world) = 0;
+    virtual void popClip() = 0;
+    // Saves the last finished frame as a PNG.
+    virtual bool saveScreenshot(const std::string& path) = 0;
+};
+
+} // namespace stage

@@ -1,0 +1,181 @@
+#include "stage/runtime/Stage.h"
+#include "stage/audio/null/NullAudio.h"
+#include "stage/base/Log.h"
+#include "stage/host/HostBridge.h"
+#include "stage/render/Renderer.h"
+#include "stage/scene/Scene.h"
+#include "stage/store/KeyValueStore.h"
+
+#include <algorithm>
+
+namespace stage {
+
+namespace {
+// A host that has no methods at all: what the game sees before a real one is chosen.
+class NoHost : public HostBridge {
+protected:
+    bool invoke(const std::string&, const std::string&, const std::string&,
+                const std::vector<HostArg>&) override {
+        return false;
+    }
+};
+} // namespace
+
+Stage& Stage::get() {
+    static Stage stage;
+    return stage;
+}
+
+Stage::Stage()
+    : audio_(std::make_unique<NullAudio>([this] { return frameCount_; })), host_(std::make_unique<NoHost>()),
+      clock_(std::make_unique<SystemClock>()), store_(std::make_unique<KeyValueStore>()) {}
+
+Stage::~Stage() = default;
+
+void Stage::setRenderer(std::unique_ptr<Renderer> r) {
+    renderer_ = std::move(r);
+    if (renderer_) renderer_->setViewport(int(window_.width), int(window_.height), visible_.height);
+}
+
+void Stage::setAudio(std::unique_ptr<Audio> a) {
+    audio_ = std::move(a);
+}
+
+void Stage::setHost(std::unique_ptr<HostBridge> h) {
+    host_ = std::move(h);
+    host_->setFrameSource([this] { return frameCount_; });
+}
+
+void Stage::setStore(std::unique_ptr<KeyValueStore> s) {
+    store_ = std::move(s);
+}
+
+void Stage::setWindowPixels(int width, int height) {
+    window_ = {float(std::max(width, 1)), float(std::max(height, 1))};
+    visible_ = {480, 480 * window_.height / window_.width};
+    if (renderer_) renderer_->setViewport(int(window_.width), int(window_.height), visible_.height);
+}
+
+Vec2 Stage::pixelToDesign(Vec2 pixel) const {
+    float scale = visible_.width / window_.width;
+    return {pixel.x * scale, visible_.height - pixel.y * scale};
+}
+
+void Stage::run(Scene* scene) {
+    if (!scene) {
+        logError("run: no scene");
+        return;
+    }
+    if (running_) {
+        replace(scene, 0);
+        return;
+    }
+    running_ = scene;
+    running_->onEnter();
+}
+
+void Stage::replace(Scene* scene, float fade) {
+    if (!scene) {
+        logError("replace: no scene");
+        return;
+    }
+    pending_ = scene; // a later replace in the same frame wins
+    pendingFade_ = fade;
+}
+
+void Stage::finishFade() {
+    if (!outgoing_) return;
+    RefPtr<Scene> old = std::move(outgoing_);
+    old->onExit();
+    old->cleanup();
+}
+
+void Stage::applyPending() {
+    if (!pending_) return;
+    finishFade();
+    outgoing_ = std::move(running_);
+    running_ = std::move(pending_);
+    fade_ = pendingFade_;
+    fadeElapsed_ = 0;
+    input_.reset();
+    inputQueue_.clear();
+    running_->onEnter();
+    if (fade_ <= 0) finishFade();
+}
+
+void Stage::queueTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& pixels) {
+    QueuedInput in{false, Key::Other, phase, {}};
+    for (const auto& [id, px] : pixels)
+        in.points.push_back({id, pixelToDesign(px)});
+    inputQueue_.push_back(std::move(in));
+}
+
+void Stage::queueKey(Key key) {
+    inputQueue_.push_back({true, key, TouchPhase::Began, {}});
+}
+
+void Stage::deliverInput() {
+    auto queued = std::move(inputQueue_);
+    inputQueue_.clear();
+    if (isFading()) return; // nothing reaches either scene during a fade
+    for (const auto& in : queued) {
+        if (!running_ || pending_) break;
+        if (in.isKey)
+            input_.dispatchKey(running_.get(), in.key);
+        else
+            input_.dispatchTouches(running_.get(), in.phase, in.points);
+    }
+}
+
+void Stage::frame(float dt) {
+    if (framesStopped_) return;
+    applyPending();
+    host_->drain();
+    deliverInput();
+    actions_.step(dt, frameCount_);
+    scheduler_.runUpdates(dt);
+    scheduler_.runTimers(dt);
+    if (outgoing_) {
+        fadeElapsed_ += dt;
+        if (fadeElapsed_ >= fade_ - 1e-6f) finishFade();
+    }
+    AutoreleasePool::current().drain();
+    draw();
+    clock_->frameDone();
+    ++frameCount_;
+}
+
+void Stage::draw() {
+    if (!renderer_) return;
+    renderer_->beginFrame({0, 0, 0, 255});
+    // First half of a fade darkens the old scene, the second half uncovers the new one.
+    float half = fade_ / 2;
+    bool showOld = outgoing_ && fadeElapsed_ < half;
+    Scene* scene = showOld ? outgoing_.get() : running_.get();
+    if (scene) scene->visit(*renderer_, Transform{}, 255);
+    if (outgoing_ && half > 0) {
+        float t = showOld ? fadeElapsed_ / half : 1 - (fadeElapsed_ - half) / half;
+        uint8_t alpha = uint8_t(std::clamp(t, 0.0f, 1.0f) * 255);
+        renderer_->fillRect({0, 0, visible_.width, visible_.height}, Transform{}, {0, 0, 0, alpha});
+    }
+    renderer_->endFrame();
+}
+
+void Stage::reset() {
+    pending_ = nullptr;
+    finishFade();
+    if (running_) {
+        RefPtr<Scene> old = std::move(running_);
+        old->onExit();
+        old->cleanup();
+    }
+    actions_.clear();
+    scheduler_.clear();
+    input_.reset();
+    inputQueue_.clear();
+    host_->drain();
+    AutoreleasePool::current().drain();
+    ended_ = framesStopped_ = false;
+}
+
+} // namespace stage

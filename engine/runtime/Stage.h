@@ -1,0 +1,108 @@
+#pragma once
+
+#include "stage/actions/Action.h"
+#include "stage/runtime/Clock.h"
+#include "stage/runtime/Input.h"
+#include "stage/runtime/Scheduler.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace stage {
+
+class Audio;
+class HostBridge;
+class KeyValueStore;
+class Renderer;
+class Scene;
+
+// Runs scenes frame by frame and owns the services the game talks to. One per process.
+class Stage {
+public:
+    static Stage& get();
+
+    // Scenes. replace() fades to black and back over `fade` seconds: the new scene runs from the
+    // start of the fade, the old one stops and is destroyed at its end, and no input reaches
+    // either meanwhile.
+    void run(Scene* scene);
+    void replace(Scene* scene, float fade = 0.1f);
+    Scene* getRunningScene() const { return running_.get(); }
+    bool isFading() const { return outgoing_ || pending_; }
+    void end() { ended_ = true; }
+    bool isEnded() const { return ended_; }
+
+    // The frame loop stops while the app is in the background.
+    void stopFrames() { framesStopped_ = true; }
+    void startFrames() { framesStopped_ = false; }
+    bool isPaused() const { return framesStopped_; }
+
+    // One frame: host queue, input, actions, updates, timers, auto-release pool, draw.
+    void frame(float dt);
+    float getFrameTime() const { return frameTime_; }
+    void setFrameTime(float seconds) { frameTime_ = seconds; }
+    uint64_t getFrameCount() const { return frameCount_; }
+
+    // The view: 480 design units wide, height following the window's aspect.
+    void setWindowPixels(int width, int height);
+    Size getVisibleSize() const { return visible_; }
+    Size getWindowPixels() const { return window_; }
+    Vec2 pixelToDesign(Vec2 pixel) const;
+
+    // Input in window pixels, delivered in the next frame.
+    void queueTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& pixels);
+    void queueKey(Key key);
+
+    // Services, chosen once at start-up.
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actions() { return actions_; }
+    InputDispatcher& input() { return input_; }
+    void setRenderer(std::unique_ptr<Renderer> r);
+    Renderer* renderer() const { return renderer_.get(); }
+    void setAudio(std::unique_ptr<Audio> a);
+    Audio& audio() const { return *audio_; }
+    void setHost(std::unique_ptr<HostBridge> h);
+    HostBridge& host() const { return *host_; }
+    void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
+    Clock& clock() const { return *clock_; }
+    void setStore(std::unique_ptr<KeyValueStore> s);
+    KeyValueStore& store() const { return *store_; }
+
+    // Drops every scene, timer, action and queued event (tests, shutdown).
+    void reset();
+    ~Stage();
+
+private:
+    Stage();
+    void applyPending();
+    void finishFade();
+    void deliverInput();
+    void draw();
+
+    RefPtr<Scene> running_, outgoing_, pending_;
+    float pendingFade_ = 0, fade_ = 0, fadeElapsed_ = 0;
+    bool ended_ = false, framesStopped_ = false;
+    float frameTime_ = 1.0f / 60;
+    uint64_t frameCount_ = 0;
+    Size visible_{480, 853.333f};
+    Size window_{360, 640};
+
+    struct QueuedInput {
+        bool isKey;
+        Key key;
+        TouchPhase phase;
+        std::vector<std::pair<int, Vec2>> points;
+    };
+    std::vector<QueuedInput> inputQueue_;
+
+    Scheduler scheduler_;
+    ActionManager actions_;
+    InputDispatcher input_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<HostBridge> host_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<KeyValueStore> store_;
+};
+
+} // namespace stage
