@@ -70,8 +70,9 @@ void Scheduler::runTimers(float dt) {
         if (timers_[i].dead || !active(timers_[i].target)) continue;
         Timer& t = timers_[i];
         t.elapsed += dt;
+        // A little slack so that sixty frames of 1/60 s make a full second.
         float due = t.inDelay ? t.delay : t.interval;
-        if (t.elapsed < due) continue;
+        if (t.elapsed + 1e-4f < due) continue;
         float elapsed = t.elapsed;
         t.elapsed = 0;
         t.inDelay = false;
