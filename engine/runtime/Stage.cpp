@@ -26,9 +26,9 @@ Stage& Stage::get() {
     return stage;
 }
 
-Stage::Stage()
-    : audio_(std::make_unique<NullAudio>([this] { return frameCount_; })), host_(std::make_unique<NoHost>()),
-      clock_(std::make_unique<SystemClock>()), store_(std::make_unique<KeyValueStore>()) {}
+Stage::Stage() {
+    reset();
+}
 
 Stage::~Stage() = default;
 
@@ -183,9 +183,15 @@ void Stage::reset() {
     scheduler_.clear();
     input_.reset();
     inputQueue_.clear();
-    host_->drain();
+    if (host_) host_->drain();
     AutoreleasePool::current().drain();
     ended_ = framesStopped_ = false;
+    frameCount_ = 0;
+    audio_ = std::make_unique<NullAudio>([this] { return frameCount_; });
+    setHost(std::make_unique<NoHost>());
+    clock_ = std::make_unique<SystemClock>();
+    store_ = std::make_unique<KeyValueStore>();
+    renderer_.reset();
 }
 
 } // namespace stage

@@ -72,7 +72,8 @@ public:
     void setStore(std::unique_ptr<KeyValueStore> s);
     KeyValueStore& store() const { return *store_; }
 
-    // Drops every scene, timer, action and queued event (tests, shutdown).
+    // Drops every scene, timer, action and queued event and puts back the default services:
+    // silent recording audio, a host with no methods, the system clock, no store, no renderer.
     void reset();
     ~Stage();
 
