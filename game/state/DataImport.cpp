@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -51,8 +52,18 @@ bool isCleanBase64(const std::string& text) {
     return data % 4 != 1 && (pad == 0 || (data + pad) % 4 == 0);
 }
 
-std::string joinSlots(const std::string& list, int slot) {
-    return list + (list.empty() ? "" : ", ") + std::to_string(slot);
+// "slot 19" or "slots 1-17, 19, 21-64": the log line stays short however much is wrong.
+std::string describeSlots(const std::vector<int>& slots) {
+    std::string out;
+    for (size_t i = 0; i < slots.size();) {
+        size_t j = i;
+        while (j + 1 < slots.size() && slots[j + 1] == slots[j] + 1)
+            ++j;
+        out += (out.empty() ? "" : ", ") + std::to_string(slots[i]);
+        if (j > i) out += "-" + std::to_string(slots[j]);
+        i = j + 1;
+    }
+    return (slots.size() == 1 ? "slot " : "slots ") + out;
 }
 
 // Every slot in use that holds nothing yet gets its first-run value. Returns how many were written.
@@ -138,7 +149,7 @@ bool DataImport::copyGameData_RWP(const std::string& name) {
     }
     // Decode everything first, so a bad file never writes half of itself.
     std::optional<int> values[kImportedSlots];
-    std::string skipped;
+    std::vector<int> skipped;
     int usable = 0;
     for (int slot = 0; slot < kImportedSlots; ++slot) {
         const tinyxml2::XMLElement* child = root->FirstChildElement(slotKey(slot).c_str());
@@ -146,8 +157,8 @@ bool DataImport::copyGameData_RWP(const std::string& name) {
         values[slot] = encoded ? decodeSlot(encoded) : std::nullopt;
         if (values[slot])
             ++usable;
-        else
-            skipped = joinSlots(skipped, slot);
+        else if (isSlotInUse(slot) || child)
+            skipped.push_back(slot);
     }
     if (usable == 0) {
         stage::logWarning("data import: " + name + " holds no usable slot; nothing taken from it");
@@ -158,8 +169,8 @@ bool DataImport::copyGameData_RWP(const std::string& name) {
     if (skipped.empty())
         stage::logInfo("data import: took every slot from " + name);
     else
-        stage::logWarning("data import: took " + std::to_string(usable) + " slots from " + name + "; slots " +
-                          skipped + " are missing or not decimal numbers and keep their values");
+        stage::logWarning("data import: took " + std::to_string(usable) + " of the slots from " + name +
+                          "; " + describeSlots(skipped) + " missing or not a decimal number, kept as stored");
     return true;
 }
 

@@ -113,13 +113,18 @@ TEST_F(ImportTest, BadDataFilesLoseNothing) {
 }
 
 TEST_F(ImportTest, AnUnusableUpdateFileLeavesTheOldFileInCharge) {
-    writeImport(DataImport::kOldFile, dataFile(allSlots(100)));
-    writeImport(DataImport::kUpdateFile, "<map><MyGame0>");
-    store().setText("MyGame70", "1");
-    start();
-    EXPECT_EQ(slotText(0), "100");
-    EXPECT_EQ(slotText(70), "0") << "as with the old file alone";
-    EXPECT_EQ(problems.size(), 1u);
+    for (const char* update : {"<map><MyGame0>", "<map><MyGame0>!!</MyGame0></map>"}) {
+        DataModel::reset();
+        store().remove(GameKeys::kXMLFileExist);
+        writeImport(DataImport::kOldFile, dataFile(allSlots(100)));
+        writeImport(DataImport::kUpdateFile, update);
+        store().setText("MyGame70", "1");
+        problems.clear();
+        start();
+        EXPECT_EQ(slotText(0), "100") << update;
+        EXPECT_EQ(slotText(70), "0") << "as with the old file alone: " << update;
+        EXPECT_EQ(problems.size(), 1u) << update;
+    }
 }
 
 TEST_F(ImportTest, TheHostFolderIsOnlyEverAPathToJoin) {
