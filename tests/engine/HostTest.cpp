@@ -2,6 +2,7 @@
 #include "stage/host/desktop/DesktopHost.h"
 #include "stage/host/desktop/RecordingHost.h"
 #include "stage/runtime/Stage.h"
+#include "stage/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -180,4 +181,19 @@ TEST_F(HostTest, OnlyKnownMethodsWithFittingArgumentsAreFound) {
         }
         EXPECT_EQ(host.calls().size(), cases.size());
     }
+}
+
+TEST_F(HostTest, HeadlessAdvertisementIsWatchedAfterAFixedNumberOfFrames) {
+    DesktopHost::Options counted;
+    counted.adDelayFrames = 30;
+    HostBridge& host = install(std::make_unique<DesktopHost>(counted));
+    Stage::get().run(Scene::create());
+    ASSERT_TRUE(host.callStatic(kActivity, "JavaCmd", "(ILjava/lang/String;)V", {1, "7"}));
+    int frames = 0;
+    while (received.empty() && frames < 100) {
+        Stage::get().frame(1.0f / 60);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 31); // thirty one-frame hops, then the answer itself
+    EXPECT_EQ(received, std::vector<std::string>{"JavaReturnCode 1 7"});
 }

@@ -74,7 +74,10 @@ void DesktopHost::command(int code, const std::string& text) {
             return;
         }
         logInfo("host: showing advertisement " + text);
-        deliverLater(options_.adDelay, "JavaReturnCode", {1, text});
+        if (options_.adDelayFrames >= 0)
+            deliverAfterFrames(options_.adDelayFrames, "JavaReturnCode", {1, text});
+        else
+            deliverLater(options_.adDelay, "JavaReturnCode", {1, text});
         return;
     case 2:
         deliver("JavaReturnCode", {2, std::to_string(options_.clockSeconds())});
@@ -98,6 +101,17 @@ void DesktopHost::deliverLater(std::chrono::milliseconds delay, std::string meth
         if (!laterThread_.joinable()) laterThread_ = std::thread([this] { runLater(); });
     }
     laterWake_.notify_all();
+}
+
+void DesktopHost::deliverAfterFrames(int frames, std::string method, std::vector<HostArg> args) {
+    // Work posted during a drain runs at the next one, so each hop waits one frame.
+    if (frames <= 0) {
+        deliver(std::move(method), std::move(args));
+        return;
+    }
+    post([this, frames, method = std::move(method), args = std::move(args)]() mutable {
+        deliverAfterFrames(frames - 1, std::move(method), std::move(args));
+    });
 }
 
 void DesktopHost::runLater() {

@@ -28,6 +28,9 @@ public:
         std::string importDir;
         // How long the player takes to watch a rewarded advertisement.
         std::chrono::milliseconds adDelay{500};
+        // When zero or more, the advertisement is instead watched within that many frames, counted
+        // on the main thread: headless runs stay exactly repeatable.
+        int adDelayFrames = -1;
         // With no advertisement to show, a request is logged and never answered.
         bool adsAvailable = true;
         // The clock reported on request, in seconds; by default the stage's clock.
@@ -54,6 +57,7 @@ protected:
 private:
     void command(int code, const std::string& text);
     void deliverLater(std::chrono::milliseconds delay, std::string method, std::vector<HostArg> args);
+    void deliverAfterFrames(int frames, std::string method, std::vector<HostArg> args);
     void runLater();
 
     struct Pending {
