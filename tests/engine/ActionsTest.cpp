@@ -398,7 +398,13 @@ TEST_F(ActionsTest, RemoveSelfEndsTheNode) {
 // A callback that stops every action of its node stops them at once, whatever holds the callback
 // and whatever else runs on the node; nothing after it moves the node in that frame or later.
 TEST_F(ActionsTest, StopAllActionsInsideACallbackIsImmediate) {
-    auto stopAll = [] { return CallFunc::create([](Node* n) { n->stopAllActions(); }); };
+    int stops = 0;
+    auto stopAll = [&] {
+        return CallFunc::create([&](Node* n) {
+            ++stops;
+            n->stopAllActions();
+        });
+    };
     auto nudge = [] { return MoveBy::create(0, {10, 0}); };
     struct Case {
         const char* name;
@@ -407,17 +413,19 @@ TEST_F(ActionsTest, StopAllActionsInsideACallbackIsImmediate) {
     std::vector<Case> cases = {
         {"sequence", [&] { return Sequence::create(stopAll(), nudge()); }},
         {"spawn", [&] { return Spawn::create(stopAll(), nudge()); }},
-        {"repeat", [&] { return Repeat::create(Sequence::create(stopAll(), nudge()), 3); }},
+        {"repeat", [&] { return Sequence::create(Repeat::create(stopAll(), 3), nudge()); }},
         {"repeat for ever", [&] { return RepeatForever::create(Sequence::create(stopAll(), nudge())); }},
         {"nested", [&] { return Sequence::create(Spawn::create(DelayTime::create(0), stopAll()), nudge()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        stops = 0;
         Node* n = node();
         n->runAction(c.make());
         start(n, MoveBy::create(1, {0, 100})); // runs beside it, stepped after it
         frames(3);
         EXPECT_EQ(n->getPosition(), Vec2(100, 100));
+        EXPECT_EQ(stops, 1);
         EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
         n->removeFromParent();
     }
