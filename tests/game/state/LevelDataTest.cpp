@@ -2,6 +2,7 @@
 
 #include "state/LevelData.h"
 
+#include <algorithm>
 #include <functional>
 
 using LevelFileTest = StateTest;
@@ -124,4 +125,19 @@ TEST_F(LevelFileTest, MissingOrBrokenFilesNeverStopTheGame) {
     EXPECT_EQ(model->getLevelParams(19).time, 1);
     EXPECT_EQ(model->getLevelParams(19).stars[4], 1);
     EXPECT_EQ(problems.size(), 1u);
+}
+
+TEST_F(LevelFileTest, ThePackagedFileReadsCleanly) {
+    stage::Files::get().setResourceDir(TEST_ASSETS_DIR);
+    DataModel* model = DataModel::getInstance();
+    for (const char* key : {"unlockVS2CrownNum", "pinglunTimes", "timeFor2Ad", "adTime1"})
+        model->getIntegerByKey(key);
+    EXPECT_FALSE(model->getStringByKey("versionCode").empty());
+    for (int n = 1; n <= 18; ++n) {
+        LevelParams p = model->getLevelParams(n);
+        EXPECT_TRUE(std::is_sorted(p.stars.begin(), p.stars.end())) << n;
+        EXPECT_GE(p.target, p.stars[4]) << n;
+        EXPECT_GT(p.time, 1) << n;
+    }
+    EXPECT_TRUE(problems.empty()) << problems.front();
 }
