@@ -96,7 +96,10 @@ void SdlRenderer::setViewport(int pixelWidth, int pixelHeight, float) {
 
 SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     if (auto* data = static_cast<TextureData*>(texture.rendererData(this))) return data->texture;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, texture.getSurface());
+    // Blits from the frame's own pixel format are the software renderer's fastest.
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(texture.getSurface(), SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
+    SDL_FreeSurface(pixels);
     if (!t) {
         logError("cannot upload texture " + texture.getFileName() + ": " + SDL_GetError());
         return nullptr;
