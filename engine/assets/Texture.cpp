@@ -74,8 +74,4 @@ void TextureCache::remove(const std::string& file) {
     textures_.erase(file);
 }
 
-void TextureCache::removeUnused() {
-    std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
-}
-
 } // namespace stage

@@ -59,8 +59,6 @@ public:
     Texture* find(const std::string& file) const;
     // Forgets the texture of file; nodes that use it keep it alive.
     void remove(const std::string& file);
-    // Forgets every texture nothing else holds.
-    void removeUnused();
     void clear() { textures_.clear(); }
 
 private:

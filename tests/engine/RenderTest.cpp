@@ -156,3 +156,29 @@ TEST_F(RenderTest, TexturesOutliveTheRendererThatUploadedThem) {
     EXPECT_EQ(got.g, 0);
     EXPECT_EQ(pixelAt(renderer->surface(), 5, 5).r, 64);
 }
+
+TEST_F(RenderTest, WindowRendererKeepsTheLastFrameForScreenshots) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 240, 400, SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window) << SDL_GetError();
+    Stage::get().setRenderer(SdlRenderer::createForWindow(window, false));
+    ASSERT_TRUE(Stage::get().renderer());
+    place(scene, "blue.png", {120, 600}, 4);
+    frames(2);
+    std::string shot =
+        (std::filesystem::temp_directory_path() / ("stage-window-" + std::to_string(getpid()) + ".png"))
+            .string();
+    bool saved = Stage::get().renderer()->saveScreenshot(shot);
+    SDL_Surface* png = saved ? IMG_Load(shot.c_str()) : nullptr;
+    std::filesystem::remove(shot);
+    Stage::get().setRenderer(nullptr);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_TRUE(png);
+    Rgb centre = pixelAt(png, 60, 100), corner = pixelAt(png, 200, 350);
+    SDL_FreeSurface(png);
+    EXPECT_EQ(centre.b, 255);
+    EXPECT_EQ(centre.r, 0);
+    EXPECT_EQ(corner.r, 64);
+}
