@@ -133,7 +133,7 @@ public:
     const std::vector<RefPtr<Listener>>& getListeners() const { return listeners_; }
 
     // Drawing: visit children with z < 0, draw self, then the rest.
-    void visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity);
+    virtual void visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity);
     virtual void draw(Renderer&, const Transform&, uint8_t) {}
     // Walks the tree in drawing order (children with z < 0, self, the rest); fn must not change it.
     void walkInDrawOrder(const std::function<void(Node*)>& fn);

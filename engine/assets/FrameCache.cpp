@@ -1,0 +1,168 @@
+#include "stage/assets/FrameCache.h"
+#include "stage/assets/Files.h"
+#include "stage/base/Log.h"
+
+#include <tinyxml2.h>
+
+#include <cstdio>
+#include <optional>
+
+namespace stage {
+
+bool SpriteFrame::init(Texture* texture, const Rect& rect, Size originalSize, const std::string& name) {
+    if (!texture) return false;
+    texture_ = texture;
+    rect_ = rect;
+    originalSize_ = originalSize;
+    name_ = name;
+    return true;
+}
+
+namespace {
+
+using tinyxml2::XMLElement;
+
+// "{{x,y},{w,h}}"
+std::optional<Rect> parseRect(const char* text) {
+    float x, y, w, h;
+    char end;
+    if (!text || std::sscanf(text, " { { %f , %f } , { %f , %f } %c", &x, &y, &w, &h, &end) != 5 ||
+        end != '}')
+        return std::nullopt;
+    return Rect(x, y, w, h);
+}
+
+// "{w,h}"
+std::optional<Size> parseSize(const char* text) {
+    float w, h;
+    char end;
+    if (!text || std::sscanf(text, " { %f , %f %c", &w, &h, &end) != 3 || end != '}') return std::nullopt;
+    return Size(w, h);
+}
+
+// The value element that follows <key>name</key> in a property-list dictionary.
+XMLElement* dictValue(XMLElement* dict, const char* name) {
+    for (XMLElement* key = dict ? dict->FirstChildElement("key") : nullptr; key;
+         key = key->NextSiblingElement("key")) {
+        const char* text = key->GetText();
+        if (text && std::string(text) == name) return key->NextSiblingElement();
+    }
+    return nullptr;
+}
+
+bool isDict(const XMLElement* e) {
+    return e && std::string(e->Name()) == "dict";
+}
+
+struct ParsedFrame {
+    std::string name;
+    Rect rect;
+    Size original;
+};
+
+// Reads the frames dictionary; on a malformed entry sets `why` and returns nothing.
+std::optional<std::vector<ParsedFrame>> parseFrames(XMLElement* frames, std::string& why) {
+    std::vector<ParsedFrame> out;
+    for (XMLElement* key = frames->FirstChildElement(); key; key = key->NextSiblingElement()) {
+        XMLElement* value = key->NextSiblingElement();
+        if (std::string(key->Name()) != "key" || !key->GetText() || !isDict(value)) {
+            why = "a frame entry is not a name followed by a dictionary";
+            return std::nullopt;
+        }
+        std::string name = key->GetText();
+        XMLElement* frameValue = dictValue(value, "frame");
+        auto rect = parseRect(frameValue ? frameValue->GetText() : nullptr);
+        if (!rect || rect->size.width < 0 || rect->size.height < 0) {
+            why = "frame " + name + " has no valid rectangle";
+            return std::nullopt;
+        }
+        XMLElement* sizeValue = dictValue(value, "sourceSize");
+        auto original = sizeValue ? parseSize(sizeValue->GetText()) : std::optional<Size>(rect->size);
+        if (!original) {
+            why = "frame " + name + " has a malformed sourceSize";
+            return std::nullopt;
+        }
+        out.push_back({name, *rect, *original});
+        key = value;
+    }
+    return out;
+}
+
+} // namespace
+
+FrameCache& FrameCache::get() {
+    static FrameCache cache;
+    return cache;
+}
+
+bool FrameCache::loadSheet(const std::string& plistFile) {
+    if (isSheetLoaded(plistFile)) return true;
+    auto fail = [&](const std::string& why) {
+        logError("sheet " + plistFile + " not loaded: " + why);
+        return false;
+    };
+    auto text = Files::get().readResourceText(plistFile);
+    if (!text) return fail("no such file");
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS) return fail(doc.ErrorStr());
+    XMLElement* plist = doc.FirstChildElement("plist");
+    XMLElement* root = plist ? plist->FirstChildElement("dict") : nullptr;
+    XMLElement* frames = dictValue(root, "frames");
+    XMLElement* metadata = dictValue(root, "metadata");
+    if (!isDict(frames) || !isDict(metadata)) return fail("no frames or metadata dictionary");
+    XMLElement* page = dictValue(metadata, "textureFileName");
+    if (!page || !page->GetText()) return fail("no textureFileName");
+
+    std::string why;
+    auto parsed = parseFrames(frames, why);
+    if (!parsed) return fail(why);
+    Texture* texture = TextureCache::get().tryLoad(page->GetText(), why);
+    if (!texture) return fail(why);
+    Rect bounds(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+    for (const auto& f : *parsed)
+        if (f.rect.minX() < 0 || f.rect.minY() < 0 || f.rect.maxX() > bounds.maxX() ||
+            f.rect.maxY() > bounds.maxY())
+            return fail("frame " + f.name + " lies outside " + texture->getFileName());
+
+    Sheet& sheet = sheets_[plistFile];
+    sheet.page = texture->getFileName();
+    for (const auto& f : *parsed) {
+        auto it = frames_.find(f.name);
+        if (it != frames_.end()) {
+            logWarning("frame " + f.name + " of " + plistFile + " is already loaded from " +
+                       it->second.sheet);
+            continue;
+        }
+        frames_[f.name] = {SpriteFrame::create(texture, f.rect, f.original, f.name), plistFile};
+        sheet.names.push_back(f.name);
+    }
+    return true;
+}
+
+void FrameCache::unloadSheet(const std::string& plistFile) {
+    auto it = sheets_.find(plistFile);
+    if (it == sheets_.end()) return;
+    for (const auto& name : it->second.names)
+        frames_.erase(name);
+    Texture* page = TextureCache::get().find(it->second.page);
+    if (page && page->referenceCount() == 1) TextureCache::get().remove(it->second.page);
+    sheets_.erase(it);
+}
+
+SpriteFrame* FrameCache::findFrame(const std::string& name) const {
+    auto it = frames_.find(name);
+    return it == frames_.end() ? nullptr : it->second.frame.get();
+}
+
+SpriteFrame* FrameCache::frame(const std::string& name) const {
+    SpriteFrame* f = findFrame(name);
+    if (!f) logError("no such sprite frame: " + name);
+    return f;
+}
+
+void FrameCache::clear() {
+    frames_.clear();
+    sheets_.clear();
+}
+
+} // namespace stage

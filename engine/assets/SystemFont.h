@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace stage {
+
+// System-font names ("Helvetica-Bold", ...) all map to one TrueType font shipped with the
+// resources; a name that is itself a .ttf resource is used as it is.
+class SystemFonts {
+public:
+    static constexpr const char* kDefaultFont = "DejaVuSans.ttf";
+    static SystemFonts& get();
+    ~SystemFonts();
+
+    void setBundledFont(const std::string& ttfFile);
+    const std::string& getBundledFont() const { return bundled_; }
+    // The resource file that a font name is drawn with.
+    std::string fileFor(const std::string& fontName) const;
+    // The font at a size in points, opened once; a missing or unreadable file logs one error.
+    TTF_Font* open(const std::string& fontName, int pointSize);
+    void clear();
+
+private:
+    std::string bundled_ = kDefaultFont;
+    std::map<std::pair<std::string, int>, TTF_Font*> open_;
+};
+
+} // namespace stage

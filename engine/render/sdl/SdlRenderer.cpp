@@ -1,0 +1,273 @@
+#include "stage/render/sdl/SdlRenderer.h"
+#include "stage/assets/Texture.h"
+#include "stage/base/Log.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace stage {
+
+// The SDL copy of a texture; removes itself from its renderer's list when the texture goes.
+struct SdlRenderer::TextureData final : Texture::RendererData {
+    TextureData(SdlRenderer* r, const Texture* t, SDL_Texture* s) : owner(r), source(t), texture(s) {}
+    ~TextureData() override {
+        owner->cached_.erase(source);
+        SDL_DestroyTexture(texture);
+    }
+    SdlRenderer* owner;
+    const Texture* source;
+    SDL_Texture* texture;
+};
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->window_ = window;
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    r->renderer_ = SDL_CreateRenderer(window, -1, flags);
+    if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->renderer_) {
+        logError(std::string("cannot create a renderer for the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r->renderer_, &w, &h);
+    r->setViewport(w, h, 480.0f * float(h) / float(std::max(w, 1)));
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int pixelWidth, int pixelHeight) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    if (!r->createOffscreenTarget(pixelWidth, pixelHeight)) return nullptr;
+    return r;
+}
+
+bool SdlRenderer::createOffscreenTarget(int w, int h) {
+    dropTextures();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        logError(std::string("cannot create the offscreen renderer: ") + SDL_GetError());
+        return false;
+    }
+    pixelWidth_ = surface_->w;
+    pixelHeight_ = surface_->h;
+    scale_ = float(pixelWidth_) / 480;
+    frameFinished_ = false;
+    return true;
+}
+
+SdlRenderer::~SdlRenderer() {
+    dropTextures();
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+}
+
+void SdlRenderer::dropTextures() {
+    auto all = std::move(cached_);
+    cached_.clear();
+    for (const Texture* t : all)
+        t->dropRendererData();
+}
+
+void SdlRenderer::setViewport(int pixelWidth, int pixelHeight, float) {
+    if (!window_) {
+        if (pixelWidth != pixelWidth_ || pixelHeight != pixelHeight_)
+            createOffscreenTarget(pixelWidth, pixelHeight);
+        return;
+    }
+    pixelWidth_ = std::max(pixelWidth, 1);
+    pixelHeight_ = std::max(pixelHeight, 1);
+    scale_ = float(pixelWidth_) / 480;
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+    frameFinished_ = false;
+    if (SDL_RenderTargetSupported(renderer_))
+        frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixelWidth_,
+                                   pixelHeight_);
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
+    if (auto* data = static_cast<TextureData*>(texture.rendererData(this))) return data->texture;
+    // Blits from the frame's own pixel format are the software renderer's fastest.
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(texture.getSurface(), SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
+    SDL_FreeSurface(pixels);
+    if (!t) {
+        logError("cannot upload texture " + texture.getFileName() + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // Smooth scaling on a GPU; the software renderer stays exact and fast with nearest pixels.
+    SDL_SetTextureScaleMode(t, window_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    texture.setRendererData(this, std::make_unique<TextureData>(this, &texture, t));
+    cached_.insert(&texture);
+    return t;
+}
+
+void SdlRenderer::beginFrame(Color4 clear) {
+    if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+    clips_.clear();
+    clipEmpty_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+    stats_ = {};
+}
+
+void SdlRenderer::endFrame() {
+    if (frame_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer_);
+    lastStats_ = stats_;
+    frameFinished_ = true;
+}
+
+namespace {
+
+constexpr float kRadToDeg = 180 / std::numbers::pi_v<float>;
+
+// Whether two numbers are equal up to float noise relative to the size of the transform (a
+// rotation by 180 degrees leaves sin(pi) of about 1e-7, which must not count as a skew).
+bool nearZero(float v, float scale) {
+    return std::fabs(v) <= 1e-5f * scale;
+}
+
+} // namespace
+
+void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world,
+                           Color3 color, uint8_t opacity) {
+    if (clipEmpty_ || opacity == 0) return;
+    SDL_Texture* tex = textureFor(texture);
+    if (!tex) return;
+    const Transform p = toPixels(world);
+    const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
+    const SDL_Rect from{int(src.origin.x), int(src.origin.y), int(src.size.width), int(src.size.height)};
+
+    if (nearZero(p.b, size) && nearZero(p.c, size)) {
+        float x0 = p.a * dst.minX() + p.tx, x1 = p.a * dst.maxX() + p.tx;
+        float y0 = p.d * dst.minY() + p.ty, y1 = p.d * dst.maxY() + p.ty;
+        SDL_FRect to{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        int flip = (p.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (p.d > 0 ? SDL_FLIP_VERTICAL : 0);
+        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(tex, opacity);
+        if (flip == 0)
+            SDL_RenderCopyF(renderer_, tex, &from, &to);
+        else
+            SDL_RenderCopyExF(renderer_, tex, &from, &to, 0, nullptr, SDL_RendererFlip(flip));
+        ++stats_.copies;
+        return;
+    }
+    float lenX = std::hypot(p.a, p.b), lenY = std::hypot(p.c, p.d);
+    if (nearZero(p.a * p.c + p.b * p.d, lenX * lenY)) {
+        // A rotated rectangle: SDL turns it clockwise (in pixels, y down) about its centre.
+        Vec2 centre = p.apply({dst.midX(), dst.midY()});
+        float w = dst.size.width * lenX, h = dst.size.height * lenY;
+        SDL_FRect to{centre.x - w / 2, centre.y - h / 2, w, h};
+        bool mirrored = p.a * p.d - p.b * p.c > 0;
+        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(tex, opacity);
+        SDL_RenderCopyExF(renderer_, tex, &from, &to, std::atan2(p.b, p.a) * kRadToDeg, nullptr,
+                          mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        ++stats_.rotatedCopies;
+        return;
+    }
+    // Skewed: two textured triangles. Vertex colours carry the tint, so the texture's own is reset.
+    float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
+    float u0 = src.minX() / tw, u1 = src.maxX() / tw, v0 = src.minY() / th, v1 = src.maxY() / th;
+    SDL_Color c{color.r, color.g, color.b, opacity};
+    auto vertex = [&](float x, float y, float u, float v) {
+        Vec2 q = p.apply({x, y});
+        return SDL_Vertex{{q.x, q.y}, c, {u, v}};
+    };
+    const SDL_Vertex quad[4] = {
+        vertex(dst.minX(), dst.minY(), u0, v1), vertex(dst.maxX(), dst.minY(), u1, v1),
+        vertex(dst.maxX(), dst.maxY(), u1, v0), vertex(dst.minX(), dst.maxY(), u0, v0)};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderGeometry(renderer_, tex, quad, 4, indices, 6);
+    ++stats_.geometry;
+}
+
+void SdlRenderer::fillRect(const Rect& dst, const Transform& world, Color4 color) {
+    if (clipEmpty_ || color.a == 0) return;
+    const Transform p = toPixels(world);
+    const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    ++stats_.fills;
+    if (nearZero(p.b, size) && nearZero(p.c, size)) {
+        float x0 = p.a * dst.minX() + p.tx, x1 = p.a * dst.maxX() + p.tx;
+        float y0 = p.d * dst.minY() + p.ty, y1 = p.d * dst.maxY() + p.ty;
+        SDL_FRect to{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        SDL_RenderFillRectF(renderer_, &to);
+        return;
+    }
+    SDL_Color c{color.r, color.g, color.b, color.a};
+    auto vertex = [&](float x, float y) {
+        Vec2 q = p.apply({x, y});
+        return SDL_Vertex{{q.x, q.y}, c, {0, 0}};
+    };
+    const SDL_Vertex quad[4] = {vertex(dst.minX(), dst.minY()), vertex(dst.maxX(), dst.minY()),
+                                vertex(dst.maxX(), dst.maxY()), vertex(dst.minX(), dst.maxY())};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, quad, 4, indices, 6);
+}
+
+void SdlRenderer::pushClip(const Rect& world) {
+    int x0 = int(std::lround(world.minX() * scale_));
+    int x1 = int(std::lround(world.maxX() * scale_));
+    int y0 = int(std::lround(float(pixelHeight_) - world.maxY() * scale_));
+    int y1 = int(std::lround(float(pixelHeight_) - world.minY() * scale_));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (!clips_.empty()) {
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&clips_.back(), &r, &both)) both = {r.x, r.y, 0, 0};
+        r = both;
+    }
+    clips_.push_back(r);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    // SDL reads an empty clip rectangle as no clipping at all, so empty clips skip drawing here.
+    clipEmpty_ = !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0);
+    SDL_RenderSetClipRect(renderer_, clips_.empty() || clipEmpty_ ? nullptr : &clips_.back());
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    if (!frameFinished_) {
+        logError("no finished frame to save as " + path);
+        return false;
+    }
+    SDL_Surface* shot = surface_;
+    if (window_) {
+        shot = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth_, pixelHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!shot) return false;
+        if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+        if (frame_) SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) logError("cannot save screenshot " + path + ": " + IMG_GetError());
+    if (shot != surface_) SDL_FreeSurface(shot);
+    return ok;
+}
+
+} // namespace stage

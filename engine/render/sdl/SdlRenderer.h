@@ -1,0 +1,69 @@
+#pragma once
+
+#include "stage/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+namespace stage {
+
+// The Renderer over SDL_Renderer: in a window (accelerated where there is a GPU) or offscreen into
+// a surface with the software renderer, which needs no display. Each quad goes through the
+// cheapest SDL call that draws it exactly: a plain copy when it is axis-aligned (mirrored by flip
+// flags), a rotated copy when it is a rotated rectangle, geometry only for skewed quads.
+class SdlRenderer : public Renderer {
+public:
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = true);
+    static std::unique_ptr<SdlRenderer> createOffscreen(int pixelWidth, int pixelHeight);
+    ~SdlRenderer() override;
+
+    void setViewport(int pixelWidth, int pixelHeight, float designHeight) override;
+    void beginFrame(Color4 clear) override;
+    void endFrame() override;
+    void drawQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world,
+                  Color3 color, uint8_t opacity) override;
+    void fillRect(const Rect& dst, const Transform& world, Color4 color) override;
+    void pushClip(const Rect& world) override;
+    void popClip() override;
+    // Call between frames; writes the last finished frame.
+    bool saveScreenshot(const std::string& path) override;
+
+    // How many quads each path drew in the last finished frame.
+    struct Stats {
+        int copies = 0, rotatedCopies = 0, geometry = 0, fills = 0;
+    };
+    const Stats& lastFrameStats() const { return lastStats_; }
+    SDL_Renderer* sdl() const { return renderer_; }
+    // The frame in memory (offscreen only).
+    SDL_Surface* surface() const { return surface_; }
+
+private:
+    struct TextureData;
+    SdlRenderer() = default;
+    bool createOffscreenTarget(int w, int h);
+    SDL_Texture* textureFor(const Texture& texture);
+    void dropTextures();
+    void applyClip();
+    // Design units of world space to pixels: x right, y down.
+    Transform toPixels(const Transform& world) const {
+        return {scale_ * world.a,  -scale_ * world.b, scale_ * world.c,
+                -scale_ * world.d, scale_ * world.tx, float(pixelHeight_) - scale_ * world.ty};
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* frame_ = nullptr; // window mode: the frame is drawn here so it can be read back
+    int pixelWidth_ = 0, pixelHeight_ = 0;
+    float scale_ = 1;
+    std::vector<SDL_Rect> clips_;
+    bool clipEmpty_ = false;
+    bool frameFinished_ = false;
+    std::unordered_set<const Texture*> cached_;
+    Stats stats_, lastStats_;
+};
+
+} // namespace stage

@@ -1,0 +1,134 @@
+#include "stage/scene/TextLabel.h"
+#include "stage/assets/SystemFont.h"
+#include "stage/render/Renderer.h"
+#include "stage/runtime/Stage.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stage {
+
+namespace {
+
+float measure(TTF_Font* font, const std::string& text) {
+    int w = 0, h = 0;
+    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    return float(w);
+}
+
+int points(float size) {
+    return std::max(1, int(std::lround(size)));
+}
+
+} // namespace
+
+bool TextLabel::init(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
+                     TextAlign align, VerticalAlign valign) {
+    text_ = text;
+    fontName_ = fontName;
+    fontSize_ = fontSize;
+    dimensions_ = dimensions;
+    align_ = align;
+    valign_ = valign;
+    if (!SystemFonts::get().open(fontName_, points(fontSize_))) return false;
+    setCascadeOpacity(true);
+    layout();
+    return true;
+}
+
+void TextLabel::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    layout();
+}
+
+void TextLabel::setDimensions(Size dimensions) {
+    dimensions_ = dimensions;
+    layout();
+}
+
+void TextLabel::setAlignment(TextAlign align, VerticalAlign valign) {
+    align_ = align;
+    valign_ = valign;
+    picture_ = nullptr;
+}
+
+// Breaks the text into lines at '\n' and, with a width, between words; measured at the design size
+// so the size never depends on the window.
+void TextLabel::layout() {
+    picture_ = nullptr;
+    lines_.clear();
+    TTF_Font* font = SystemFonts::get().open(fontName_, points(fontSize_));
+    if (!font) return;
+    float wrapWidth = dimensions_.width;
+    size_t start = 0;
+    while (start <= text_.size()) {
+        size_t end = std::min(text_.find('\n', start), text_.size());
+        std::string paragraph = text_.substr(start, end - start);
+        std::string line;
+        size_t i = 0;
+        while (i <= paragraph.size()) {
+            size_t space = std::min(paragraph.find(' ', i), paragraph.size());
+            std::string word = paragraph.substr(i, space - i);
+            std::string candidate = line.empty() ? word : line + " " + word;
+            if (wrapWidth > 0 && !line.empty() && measure(font, candidate) > wrapWidth) {
+                lines_.push_back({line, measure(font, line)});
+                line = word;
+            } else {
+                line = candidate;
+            }
+            i = space + 1;
+        }
+        lines_.push_back({line, measure(font, line)});
+        start = end + 1;
+    }
+    if (lines_.size() == 1 && lines_[0].text.empty()) lines_.clear();
+    lineHeight_ = float(TTF_FontLineSkip(font));
+    textHeight_ = lineHeight_ * float(lines_.size());
+    float widest = 0;
+    for (const Line& l : lines_)
+        widest = std::max(widest, l.width);
+    setContentSize({dimensions_.width > 0 ? dimensions_.width : widest,
+                    dimensions_.height > 0 ? dimensions_.height : textHeight_});
+}
+
+void TextLabel::renderPicture(float scale) {
+    picture_ = nullptr;
+    pictureScale_ = scale;
+    TTF_Font* font = SystemFonts::get().open(fontName_, points(fontSize_ * scale));
+    int w = int(std::ceil(size_.width * scale)), h = int(std::ceil(size_.height * scale));
+    if (!font || w <= 0 || h <= 0) return;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!canvas) return;
+    float free = size_.height - textHeight_;
+    float top = valign_ == VerticalAlign::Top ? 0 : valign_ == VerticalAlign::Center ? free / 2 : free;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        if (line.text.empty()) continue;
+        SDL_Surface* ink = TTF_RenderUTF8_Blended(font, line.text.c_str(), {255, 255, 255, 255});
+        if (!ink) continue;
+        float room = size_.width - line.width;
+        float x = align_ == TextAlign::Left ? 0 : align_ == TextAlign::Center ? room / 2 : room;
+        SDL_Rect at{int(std::lround(x * scale)), int(std::lround((top + float(i) * lineHeight_) * scale)), 0,
+                    0};
+        // Copy rather than blend: blending onto a transparent canvas would darken the edges.
+        SDL_SetSurfaceBlendMode(ink, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(ink, nullptr, canvas, &at);
+        SDL_FreeSurface(ink);
+    }
+    picture_ = Texture::create(canvas, "");
+}
+
+void TextLabel::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
+    if (opacity == 0 || lines_.empty()) return;
+    float scale = Stage::get().getWindowPixels().width / Stage::get().getVisibleSize().width;
+    if (!picture_ || pictureScale_ != scale) renderPicture(scale);
+    if (!picture_) return;
+    Size px = picture_->getContentSize();
+    Rect dst(0, size_.height - px.height / scale, px.width / scale, px.height / scale);
+    renderer.drawQuad(*picture_, {0, 0, px.width, px.height}, dst, world, getColor(), opacity);
+}
+
+} // namespace stage

@@ -1,0 +1,165 @@
+#include "AssetFixture.h"
+
+#include "stage/scene/BitmapLabel.h"
+#include "stage/scene/Menu.h"
+#include "stage/scene/NineSlice.h"
+#include "stage/scene/Sprite.h"
+
+using namespace stage;
+
+namespace {
+
+std::string plist(const std::string& frames, const std::string& metadata) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
+           "</dict>" + metadata + "</dict></plist>";
+}
+
+std::string frameEntry(const std::string& name, const std::string& rect,
+                       const std::string& size = "{16,16}") {
+    return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
+           "</string><key>sourceSize</key><string>" + size + "</string></dict>";
+}
+
+const std::string kMetadata =
+    "<key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict>";
+
+} // namespace
+
+TEST_F(AssetTest, SheetFramesComeAndGoWithTheirSheet) {
+    FrameCache& cache = FrameCache::get();
+    ASSERT_TRUE(cache.loadSheet("sheet.plist"));
+    SpriteFrame* red = cache.findFrame("red.png");
+    ASSERT_TRUE(red);
+    EXPECT_EQ(red->getRect(), Rect(0, 0, 16, 16));
+    EXPECT_EQ(cache.findFrame("trimmed.png")->getOriginalSize(), Size(16, 12));
+    // Frames and a whole-image sprite of the page share one texture.
+    EXPECT_EQ(red->getTexture(), TextureCache::get().load("sheet.png"));
+
+    // The second sheet also names red.png: the first sheet's frame stays, with a warning.
+    ASSERT_TRUE(cache.loadSheet("other.plist"));
+    EXPECT_EQ(cache.findFrame("red.png"), red);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("red.png"), std::string::npos);
+    ASSERT_TRUE(cache.findFrame("white.png"));
+
+    EXPECT_TRUE(cache.loadSheet("sheet.plist"));
+    EXPECT_EQ(cache.findFrame("red.png"), red) << "loading a loaded sheet again changes nothing";
+
+    cache.unloadSheet("other.plist");
+    EXPECT_FALSE(cache.findFrame("white.png"));
+    EXPECT_EQ(cache.findFrame("red.png"), red) << "unloading removes only the frames that sheet added";
+    EXPECT_TRUE(cache.findFrame("blue.png"));
+
+    cache.unloadSheet("sheet.plist");
+    for (const char* name : {"red.png", "green.png", "blue.png", "half.png", "trimmed.png"})
+        EXPECT_FALSE(cache.findFrame(name)) << name;
+    EXPECT_FALSE(cache.isSheetLoaded("sheet.plist"));
+    EXPECT_TRUE(cache.loadSheet("sheet.plist")) << "an unloaded sheet loads again";
+}
+
+TEST_F(AssetTest, MalformedSheetLogsOneErrorAndLoadsNothing) {
+    const std::string good = frameEntry("good.png", "{{0,0},{16,16}}");
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    std::vector<Case> cases = {
+        {"not XML", "<plist><dict><key>frames</key><dict>"},
+        {"no metadata", plist(good, "")},
+        {"no page name", plist(good, "<key>metadata</key><dict></dict>")},
+        {"bad rectangle", plist(good + frameEntry("bad.png", "{{0,0},{16}}"), kMetadata)},
+        {"bad source size", plist(good + frameEntry("bad.png", "{{0,0},{16,16}}", "16x16"), kMetadata)},
+        {"frame outside the page", plist(good + frameEntry("bad.png", "{{60,0},{16,16}}"), kMetadata)},
+        {"frame that is not a dictionary", plist(good + "<key>bad.png</key><string>x</string>", kMetadata)},
+        {"missing page image",
+         plist(good, "<key>metadata</key><dict><key>textureFileName</key><string>gone.png</string></dict>")},
+        {"page that is not an image", plist(good, "<key>metadata</key><dict><key>textureFileName</key>"
+                                                  "<string>sheet.plist</string></dict>")},
+    };
+    useScratch({"sheet.png"});
+    for (const auto& c : cases) {
+        write("sheet.plist", c.text);
+        EXPECT_FALSE(FrameCache::get().loadSheet("sheet.plist")) << c.what;
+        EXPECT_FALSE(FrameCache::get().isSheetLoaded("sheet.plist")) << c.what;
+        EXPECT_FALSE(FrameCache::get().findFrame("good.png")) << c.what;
+        auto logged = takeErrors();
+        ASSERT_EQ(logged.size(), 1u) << c.what;
+        EXPECT_NE(logged[0].find("sheet.plist"), std::string::npos) << logged[0];
+    }
+}
+
+TEST_F(AssetTest, MissingImageFrameOrFontLogsOneErrorNamingIt) {
+    ASSERT_TRUE(FrameCache::get().loadSheet("sheet.plist"));
+    Sprite* shown = Sprite::createWithFrame("red.png");
+    useScratch({"sheet.png"});
+    write("junk.png", "this is not a picture");
+    struct Case {
+        const char* name;
+        std::function<bool()> attempt; // true when something came back
+    };
+    std::vector<Case> cases = {
+        {"gone.png", [] { return Sprite::create("gone.png") != nullptr; }},
+        {"junk.png", [] { return Sprite::create("junk.png") != nullptr; }},
+        {"gone.png", [] { return Sprite::createWithFrame("gone.png") != nullptr; }},
+        {"gone.png", [] { return SpriteBatch::create("gone.png") != nullptr; }},
+        {"gone.png", [] { return NineSlice::createWithFrame("gone.png") != nullptr; }},
+        {"gone.png", [] { return ImageButton::createWithFrames("gone.png", "", nullptr) != nullptr; }},
+        {"gone.png",
+         [] { return ImageButton::createWithImages("gone.png", "gone.png", nullptr) != nullptr; }},
+        {"gone.fnt", [] { return BitmapLabel::create("1", "gone.fnt") != nullptr; }},
+        {"gone.png", [shown] { return shown->setFrame("gone.png"); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.attempt()) << c.name;
+        auto logged = takeErrors();
+        ASSERT_EQ(logged.size(), 1u) << c.name;
+        EXPECT_NE(logged[0].find(c.name), std::string::npos) << logged[0];
+    }
+    EXPECT_EQ(shown->getFrameName(), "red.png") << "a failed setFrame keeps the current frame";
+}
+
+TEST_F(AssetTest, BitmapFontReadsGlyphsAndKerning) {
+    BitmapFont* font = BitmapFontCache::get().load("digits.fnt");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->getLineHeight(), 16);
+    EXPECT_EQ(font->getBase(), 13);
+    const Glyph* one = font->glyph('1');
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->rect, Rect(8, 0, 6, 12));
+    EXPECT_EQ(one->xOffset, 1);
+    EXPECT_EQ(one->xAdvance, 7);
+    EXPECT_EQ(font->kerning('0', '1'), -2);
+    EXPECT_EQ(font->kerning('1', '0'), 0);
+    EXPECT_FALSE(font->glyph('Z'));
+    EXPECT_EQ(font->getTexture(), TextureCache::get().load("digits.png"));
+}
+
+TEST_F(AssetTest, MalformedFontLogsOneErrorAndLoadsNothing) {
+    const std::string common = "common lineHeight=16 base=13 scaleW=32 scaleH=16 pages=1\n";
+    const std::string page = "page id=0 file=\"digits.png\"\n";
+    const std::string glyph = "char id=48 x=0 y=0 width=8 height=12 xoffset=0 yoffset=2 xadvance=9 page=0\n";
+    std::vector<std::pair<const char*, std::string>> cases = {
+        {"empty", ""},
+        {"no common line", page + glyph},
+        {"no page line", common + glyph},
+        {"two pages", "common lineHeight=16 base=13 pages=2\n" + page + glyph},
+        {"letters for a number", common + page +
+                                     "char id=48 x=zero y=0 width=8 height=12 xoffset=0 yoffset=2 "
+                                     "xadvance=9\n"},
+        {"char without an advance",
+         common + page + "char id=48 x=0 y=0 width=8 height=12 xoffset=0 yoffset=2\n"},
+        {"glyph outside the page", common + page +
+                                       "char id=48 x=30 y=0 width=8 height=12 xoffset=0 yoffset=2 "
+                                       "xadvance=9\n"},
+        {"missing page image", common + "page id=0 file=\"gone.png\"\n" + glyph},
+        {"bad kerning", common + page + glyph + "kerning first=48 second=x amount=-1\n"},
+    };
+    useScratch({"digits.png"});
+    for (const auto& [what, text] : cases) {
+        write("bad.fnt", text);
+        EXPECT_FALSE(BitmapFontCache::get().load("bad.fnt")) << what;
+        auto logged = takeErrors();
+        ASSERT_EQ(logged.size(), 1u) << what;
+        EXPECT_NE(logged[0].find("bad.fnt"), std::string::npos) << logged[0];
+    }
+}

@@ -1,0 +1,184 @@
+#include "AssetFixture.h"
+
+#include "stage/render/sdl/SdlRenderer.h"
+#include "stage/scene/BitmapLabel.h"
+#include "stage/scene/ClipNode.h"
+#include "stage/scene/Sprite.h"
+
+#include <SDL_image.h>
+#include <unistd.h>
+
+using namespace stage;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// One pixel of a picture as RGB.
+Rgb pixelAt(SDL_Surface* picture, int x, int y) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+    auto* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    Rgb c{p[0], p[1], p[2]};
+    SDL_FreeSurface(rgba);
+    return c;
+}
+
+Sprite* place(Node* parent, const char* frame, Vec2 at, float scale) {
+    Sprite* s = Sprite::createWithFrame(frame);
+    s->setPosition(at);
+    s->setScale(scale);
+    parent->addChild(s);
+    return s;
+}
+
+} // namespace
+
+// A 240x400 pixel window: 480x800 design units, half a pixel per unit, y flipped.
+class RenderTest : public AssetTest {
+protected:
+    void SetUp() override {
+        AssetTest::SetUp();
+        ASSERT_TRUE(FrameCache::get().loadSheet("sheet.plist"));
+        Stage::get().setWindowPixels(240, 400);
+        Stage::get().setRenderer(SdlRenderer::createOffscreen(240, 400));
+        renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+        ASSERT_TRUE(renderer);
+        scene->addChild(ColorLayer::create({64, 64, 64, 255}), -1);
+    }
+    void TearDown() override {
+        Stage::get().setRenderer(nullptr);
+        Stage::get().setWindowPixels(360, 640);
+        AssetTest::TearDown();
+    }
+    SdlRenderer* renderer = nullptr;
+};
+
+TEST_F(RenderTest, ScreenshotShowsTheSceneAsDrawn) {
+    std::string shot =
+        (std::filesystem::temp_directory_path() / ("stage-render-" + std::to_string(getpid()) + ".png"))
+            .string();
+    EXPECT_FALSE(renderer->saveScreenshot(shot));
+    ASSERT_EQ(takeErrors().size(), 1u) << "no frame drawn yet";
+
+    place(scene, "red.png", {80, 700}, 4);
+    place(scene, "blue.png", {240, 700}, 4)->setRotation(45);
+    place(scene, "half.png", {400, 700}, 4)->setFlippedX(true);
+    Sprite* turned = place(scene, "half.png", {80, 500}, 4);
+    turned->setScaleX(-4);
+    turned->setRotation(90);
+    Sprite* tinted = Sprite::create("image.png");
+    tinted->setPosition(240, 500);
+    tinted->setScale(8);
+    tinted->setColor({128, 255, 255});
+    scene->addChild(tinted);
+    place(scene, "red.png", {400, 500}, 4)->setOpacity(128);
+    Node* stretched = Node::create();
+    stretched->setPosition(80, 300);
+    stretched->setScale(2, 1);
+    scene->addChild(stretched);
+    place(stretched, "green.png", {0, 0}, 2)->setRotation(45);
+    ClipNode* clip = ClipNode::create({320, 250, 40, 100});
+    scene->addChild(clip);
+    place(clip, "blue.png", {360, 300}, 5);
+    ClipNode* closed = ClipNode::create({});
+    scene->addChild(closed);
+    place(closed, "red.png", {400, 300}, 4);
+    BitmapLabel* label = BitmapLabel::create("0", "digits.fnt");
+    label->setPosition(240, 300);
+    label->setScale(2);
+    label->setColor({255, 255, 0});
+    scene->addChild(label);
+
+    frames(1);
+    const auto& stats = renderer->lastFrameStats();
+    EXPECT_EQ(stats.copies, 6);
+    EXPECT_EQ(stats.rotatedCopies, 2);
+    EXPECT_EQ(stats.geometry, 1);
+    EXPECT_EQ(stats.fills, 1);
+    ASSERT_TRUE(renderer->saveScreenshot(shot));
+    SDL_Surface* png = IMG_Load(shot.c_str());
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->w, 240);
+    ASSERT_EQ(png->h, 400);
+
+    struct Probe {
+        const char* what;
+        int x, y;
+        Rgb expected;
+    };
+    const Rgb gray{64, 64, 64}, red{255, 0, 0}, blue{0, 0, 255}, yellow{255, 255, 0}, magenta{255, 0, 255};
+    std::vector<Probe> probes = {
+        {"plain sprite", 40, 50, red},
+        {"rotated sprite, centre", 120, 50, blue},
+        {"rotated sprite, inside the diamond", 120, 30, blue},
+        {"rotated sprite, corner of the unrotated square", 134, 64, gray},
+        {"mirrored sprite, left", 192, 50, magenta},
+        {"mirrored sprite, right", 208, 50, yellow},
+        {"mirrored and turned, top", 40, 142, magenta},
+        {"mirrored and turned, bottom", 40, 158, yellow},
+        {"tint on cyan", 120, 142, {0, 255, 255}},
+        {"tint on orange", 120, 158, {128, 128, 0}},
+        {"half opacity over gray", 200, 150, {160, 32, 32}},
+        {"skewed sprite", 40, 250, {0, 255, 0}},
+        {"inside the clip", 170, 250, blue},
+        {"outside the clip", 190, 250, gray},
+        {"empty clip", 200, 200, gray},
+        {"bitmap label", 119, 250, yellow},
+    };
+    for (const Probe& p : probes) {
+        Rgb got = pixelAt(png, p.x, p.y);
+        EXPECT_NEAR(got.r, p.expected.r, 2) << p.what;
+        EXPECT_NEAR(got.g, p.expected.g, 2) << p.what;
+        EXPECT_NEAR(got.b, p.expected.b, 2) << p.what;
+    }
+    SDL_FreeSurface(png);
+}
+
+TEST_F(RenderTest, TexturesOutliveTheRendererThatUploadedThem) {
+    place(scene, "red.png", {240, 400}, 4);
+    frames(1);
+    EXPECT_EQ(pixelAt(renderer->surface(), 120, 200).r, 255);
+    // A new renderer, then a smaller window: each needs its own copy of the texture.
+    Stage::get().setRenderer(SdlRenderer::createOffscreen(240, 400));
+    renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+    frames(1);
+    Rgb got = pixelAt(renderer->surface(), 120, 200);
+    EXPECT_EQ(got.r, 255);
+    EXPECT_EQ(got.g, 0);
+    Stage::get().setWindowPixels(120, 200);
+    frames(1);
+    ASSERT_EQ(renderer->surface()->w, 120);
+    got = pixelAt(renderer->surface(), 60, 100);
+    EXPECT_EQ(got.r, 255);
+    EXPECT_EQ(got.g, 0);
+    EXPECT_EQ(pixelAt(renderer->surface(), 5, 5).r, 64);
+}
+
+TEST_F(RenderTest, WindowRendererKeepsTheLastFrameForScreenshots) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 240, 400, SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window) << SDL_GetError();
+    Stage::get().setRenderer(SdlRenderer::createForWindow(window, false));
+    ASSERT_TRUE(Stage::get().renderer());
+    place(scene, "blue.png", {120, 600}, 4);
+    frames(2);
+    std::string shot =
+        (std::filesystem::temp_directory_path() / ("stage-window-" + std::to_string(getpid()) + ".png"))
+            .string();
+    bool saved = Stage::get().renderer()->saveScreenshot(shot);
+    SDL_Surface* png = saved ? IMG_Load(shot.c_str()) : nullptr;
+    std::filesystem::remove(shot);
+    Stage::get().setRenderer(nullptr);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_TRUE(png);
+    Rgb centre = pixelAt(png, 60, 100), corner = pixelAt(png, 200, 350);
+    SDL_FreeSurface(png);
+    EXPECT_EQ(centre.b, 255);
+    EXPECT_EQ(centre.r, 0);
+    EXPECT_EQ(corner.r, 64);
+}
