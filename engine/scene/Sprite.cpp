@@ -1,4 +1,5 @@
 #include "stage/scene/Sprite.h"
+#include "stage/assets/Files.h"
 #include "stage/base/Log.h"
 #include "stage/render/Renderer.h"
 
@@ -114,6 +115,13 @@ void SpriteBatch::checkTexture(const Sprite* child) {
 
 void SpriteBatch::childAdded(Node* child) {
     if (auto* sprite = dynamic_cast<Sprite*>(child)) checkTexture(sprite);
+}
+
+void Sprite::showFrame(const std::string& name) {
+    if (FrameCache::get().findFrame(name) || !Files::get().resourceExists(name))
+        setFrame(name);
+    else
+        setTexture(name);
 }
 
 } // namespace stage

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stage/actions/FrameTarget.h"
 #include "stage/assets/FrameCache.h"
 #include "stage/scene/Node.h"
 
@@ -9,7 +10,7 @@ namespace stage {
 
 // A textured rectangle: a whole image file, or a frame of a loaded sheet. Its content size is the
 // frame's original size; its colour multiplies the texture.
-class Sprite : public Node {
+class Sprite : public Node, public FrameTarget {
 public:
     // An empty sprite that draws nothing until it gets a texture or a frame.
     static Sprite* create() { return make<Sprite>(); }
@@ -46,6 +47,9 @@ public:
     bool isFlippedY() const { return flipY_; }
 
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
+    // Frame animations: a sheet frame of that name, else a whole image file of that name.
+    void showFrame(const std::string& name) override;
+    std::string describeFrame() const override { return frameName_; }
 
 private:
     void show(Texture* texture, const Rect& rect, Size original, const std::string& name);

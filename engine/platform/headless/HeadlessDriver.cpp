@@ -4,6 +4,7 @@
 #include "stage/host/HostBridge.h"
 #include "stage/platform/headless/Dumps.h"
 #include "stage/render/Renderer.h"
+#include "stage/render/sdl/SdlRenderer.h"
 #include "stage/runtime/Application.h"
 #include "stage/runtime/Stage.h"
 
@@ -14,7 +15,10 @@ namespace stage {
 
 namespace {
 HeadlessDriver::RendererFactory& offscreenFactory() {
-    static HeadlessDriver::RendererFactory factory;
+    // Screenshots go through SDL's software renderer into a surface: no display needed.
+    static HeadlessDriver::RendererFactory factory = [](int w, int h) -> std::unique_ptr<Renderer> {
+        return SdlRenderer::createOffscreen(w, h);
+    };
     return factory;
 }
 } // namespace

@@ -17,7 +17,7 @@ class Application;
 class HeadlessDriver {
 public:
     using RendererFactory = std::function<std::unique_ptr<Renderer>(int width, int height)>;
-    // The offscreen renderer used for screenshots (installed by the SDL render backend).
+    // The offscreen renderer used for screenshots (SDL's software renderer unless replaced).
     static void setOffscreenFactory(RendererFactory factory);
 
     explicit HeadlessDriver(Application& app) : app_(app) {}
