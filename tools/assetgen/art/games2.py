@@ -357,10 +357,8 @@ def count_button(kind, colour):
     pill(C, 5, 5, w - 5, h - 6, colour, r=26, lip=7)
     C.end(shadow=SMALL_SHADOW)
     C.circle(w / 2, h / 2, 30, fill=(255, 255, 255, 235))
-    C.begin()
-    VEHICLES[kind](C, w / 2, 22, 46, "white" if kind != "bicycle" else "white")
-    C.end()
-    C.text(w / 2, h - 22, "+1", 16, fill="white")
+    VEHICLES[kind](C, w / 2, 24, 54, c("white"))
+    C.text(w / 2, h - 24, "+1", 16, fill="white")
     return C.image()
 
 
