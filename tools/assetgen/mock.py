@@ -379,5 +379,148 @@ def write_all(inv, assets, out):
         fn(assets).save(os.path.join(out, name + ".png"))
 
 
+
+def level2(a, H=854):
+    s = Screen(a, H)
+    s.put("gamelevel6_bg.png", W / 2, H / 2, sy=H / 854)
+    s.put("book.png", W / 2, H - 80)
+    h1 = s.size("headsetButton1.png")[1]
+    s.put("headsetButton1.png", W / 4, h1 / 2)
+    s.put("headphoneL.png", W / 4, h1 / 2)
+    s.put("headsetButton2.png", W * 3 / 4, h1 / 2)
+    s.put("headphoneR.png", W * 3 / 4, h1 / 2)
+    names = ["headset1L.png", "headset1R.png", "headset1L.png", "headset2R.png", "headset3L.png", "headset2L.png",
+             "headset3R.png"]
+    sc = 11.0
+    for i in range(len(names), 0, -1):
+        k = i
+        sc_i = (11 - 0.7 * k) / 10
+        s.put(names[i - 1], W / 2, h1 + 100 * i, sx=sc_i, sy=sc_i, tint=None if i == 1 else (110, 110, 110))
+    hud(s, score=2400)
+    return s
+
+
+def level3(a, H=854):
+    s = Screen(a, H)
+    s.put("load.png", W / 2, 0, ay=0, sy=H / 854)
+    lh = s.size("load.png")[1]
+    s.put("pass_line.png", W / 2, 150, sx=0.7, sy=0.7)
+    s.put("personbackground.png", W / 2, H, ay=1, sy=H / 854)
+    s.put("houseL1.png", 110, H / 2, sx=0.6, sy=0.6)
+    s.put("houseR2.png", W - 110, H / 2, sx=0.6, sy=0.6)
+    bw, bh = s.size("person1.png")
+    s.put("person1.png", W / 2, H / 4, ay=0, rot=10)
+    hh = s.size("head_smile.png")[1]
+    import math
+    d = bh + hh / 2 - 10 - 5
+    p = (90 - 10) * 3.14 / 180
+    s.put("head_smile.png", W / 2 + d * math.cos(p), H / 4 + d * math.sin(p))
+    s.put("clockk.png", 420, 560)
+    s.put("button_left.png", s.size("button_left.png")[0] / 2, s.size("button_left.png")[1] / 2)
+    s.put("button_right.png", W - s.size("button_left.png")[0] / 2, s.size("button_left.png")[1] / 2)
+    s.label("gameScoreNum.fnt", "12", W / 2 - 70, H * 27 / 32)
+    s.label("gameScoreNum.fnt", "M", W / 2, H * 27 / 32)
+    hud(s, score=3600)
+    return s
+
+
+def level4(a, H=854):
+    s = Screen(a, H)
+    s.put("gamelevel7_bg.png", W / 2, H / 2, sy=H / 854)
+    cols = ["green", "red", "yellow"]
+    bases = ["pebcilgreenbg.png", "pencilredbg.png", "pencilyellowbg.png"]
+    lengths = [4, 2, 5]
+    w2 = s.size("pencil_button2.png")[0]
+    xs = [s.size("pencil_button1.png")[0] / 2, W / 2, W / 2 + w2 / 2 + s.size("pencil_button3.png")[0] / 2]
+    for k in range(3):
+        bw, bh = s.size("pencil_button%d.png" % (k + 1))
+        s.put("pencil_button%d.png" % (k + 1), xs[k], bh / 2)
+        bsw, bsh = s.size(bases[k])
+        by = bh + bsh / 2 + 30
+        s.put(bases[k], xs[k], by)
+        body_h = s.size("pencil%s.png" % cols[k])[1]
+        for i in range(1, lengths[k] + 1):
+            nm = "pencil%s.png" % cols[k] if i < lengths[k] else "pencil%shead.png" % cols[k]
+            s.put(nm, xs[k], by + bsh / 2 + (i - 1) * body_h, ay=0)
+    hud(s, score=4000)
+    return s
+
+
+def level5(a, H=854):
+    s = Screen(a, H)
+    s.put("gamelevel2_bg.png", W / 2, H / 2, sy=H / 854)
+    zw, zh = s.size("zhui.png")
+    s.put("zhui.png", W / 2, zh / 2)
+    s.put("yashua.png", W / 2 + 100, zh / 2 - 240)
+    bw, bh = s.size("shuya_button.png")
+    s.put("shuya_button.png", bw / 2, bh / 2)
+    sw, sh = s.size("sure_button.png")
+    s.put("sure_button.png", W - sw / 2, sh / 2)
+    s.put("brushtimes.png", s.size("brushtimes.png")[0] / 2, H * 19 / 24 + 10)
+    s.label("shuayaNum.fnt", "12", W / 2, H * 19 / 24, tint=(0, 0, 0))
+    s.label("shuayaNum.fnt", "7", W / 2, bh + 25, tint=(0, 0, 0))
+    hud(s, score=9000)
+    return s
+
+
+def level6(a, H=854):
+    s = Screen(a, H)
+    s.put("gamelevel2_bg.png", W / 2, H / 2, sy=H / 854)
+    pw, ph = s.size("shouji.png")
+    s.put("chongdianqi.png", W / 2, H / 2 - ph / 2 + 20, ay=1)
+    s.put("shouji.png", W / 2, H / 2)
+    bw = s.size("dianchired.png")[0]
+    s.put("dianchired.png", W / 2 - bw / 2, H / 2, ax=0, sx=0.72)
+    s.put("charge_prompt.png", W / 2, s.size("charge_prompt.png")[1] / 2)
+    hud(s, score=2700)
+    return s
+
+
+def level11(a, H=854):
+    s = Screen(a, H)
+    m = s.size("motorbutton.png")[1]
+    s.put("carzhegai.png", W / 2, H - s.size("carzhegai.png")[1] / 2)
+    s.put("roadfour.png", W / 2, m, ay=0)
+    for kind, lane, x in (("car.png", 120, 120), ("bicycle.png", 257, 300), ("motor.png", 531, 200)):
+        s.put(kind, x, m + lane)
+    b = s.size("bicyclebutton.png")[1]
+    s.put("bicyclebutton.png", W / 4 - 50, b / 2)
+    s.put("carbutton.png", W / 2, b / 2)
+    s.put("motorbutton.png", W * 3 / 4 + 50, b / 2)
+    for x in (W / 4 - 50, W / 2, W * 3 / 4 + 50):
+        s.label("gameScoreNum.fnt", "2", x, b / 2)
+    s.put("pass.png", W / 2, H / 2)
+    hud(s, score=2100)
+    return s
+
+
+def level15(a, H=854):
+    s = Screen(a, H)
+    s.put("level12bg.png", 0, 0, ax=0, ay=0)
+    b = s.size("lv12button_left.png")[1]
+    s.put("lv12button_left.png", W / 4, b / 2)
+    s.put("lv12button_right.png", W * 3 / 4, b / 2)
+    fw, fh = s.size("floor.png")
+    s.put("floor.png", W / 2, b + fh / 2)
+    top = b + fh
+    sw, sh = s.size("floor_short.png")
+    lw, lh = s.size("floor_long.png")
+    n = 5
+    for i in range(1, n):
+        s.put("floor_short.png", W / 2 - sw / 2 + (i - 1) * sw, top + sh / 2 + (i - 1) * sh)
+    lx, ly = W / 2 + (n - 2) * sw + lw / 2, top + sh / 2 + (n - 1) * sh
+    s.put("floor_long.png", lx, ly)
+    dh = s.size("door.png")[1]
+    s.put("door.png", lx + 20, ly + lh / 2 + dh / 2)
+    bw, bh = s.size("boy.png")
+    s.put("boy.png", W / 2 - sw / 2 - sw / 2 - bw / 2 + 20, top + bh / 2)
+    hud(s, score=1400)
+    return s
+
+
+SCREENS.update({"level2": level2, "level3": level3, "level4": level4, "level5": level5, "level6": level6,
+                "level11": level11, "level15": level15})
+
+
 if __name__ == "__main__":
     write_all(None, sys.argv[1], sys.argv[2])
