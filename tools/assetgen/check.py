@@ -253,6 +253,14 @@ def main():
         ck.ok(f in expected, "assets/%s is not in the inventory" % f)
     total = sum(os.path.getsize(os.path.join(args.assets, f)) for f in os.listdir(args.assets))
     ck.ok(total < 20 * 1024 * 1024, "assets/ is %.1f MB, over 20 MB" % (total / 1e6))
+    manifest = os.path.join(ROOT, "tests", "assets", "manifest.txt")
+    if ck.ok(os.path.isfile(manifest), "tests/assets/manifest.txt missing"):
+        words = {w for ln in open(manifest) for w in ln.split()}
+        for n in sorted(expected - {s["page"] for s in inv["sheets"].values()} - {f["page"] for f in inv["fonts"].values()}):
+            ck.ok(n in words, "manifest lacks %s" % n)
+        for spec in inv["sheets"].values():
+            for n in spec["frames"]:
+                ck.ok(n in words, "manifest lacks frame %s" % n)
     if args.spec:
         check_spec(ck, inv, owner, args.spec)
     print("assets: %.1f MB in %d files" % (total / 1e6, len(os.listdir(args.assets))))

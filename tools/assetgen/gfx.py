@@ -93,6 +93,7 @@ class Canvas:
         self.w, self.h, self.ss = int(w), int(h), ss
         self.img = Image.new("RGBA", (self.w * ss, self.h * ss), c(bg) if bg else (0, 0, 0, 0))
         self._stack = []
+        self._pending = None
 
     # -- layers --------------------------------------------------------------
     def begin(self):
@@ -138,58 +139,80 @@ class Canvas:
     def pts(self, pts):
         return [(x * self.ss, y * self.ss) for x, y in pts]
 
-    def _draw(self):
+    def _draw(self, *cols):
+        """A Draw for the canvas; translucent colours are drawn on a layer and blended in afterwards."""
+        if any(col is not None and len(col) == 4 and col[3] < 255 for col in cols):
+            if self._pending is None:
+                self._pending = Image.new("RGBA", self.img.size, (0, 0, 0, 0))
+            return ImageDraw.Draw(self._pending)
         return ImageDraw.Draw(self.img)
+
+    def _flush(self):
+        if self._pending is not None:
+            self.img = Image.alpha_composite(self.img, self._pending)
+            self._pending = None
 
     # -- shapes --------------------------------------------------------------
     def rrect(self, x0, y0, x1, y1, r, fill=None, outline=None, width=0):
-        d = self._draw()
+        fill = c(fill) if fill else None
+        outline = c(outline) if outline else None
+        d = self._draw(fill, outline)
         s = self.ss
         r = max(0, min(r, (x1 - x0) / 2, (y1 - y0) / 2))
         d.rounded_rectangle([x0 * s, y0 * s, x1 * s - 1, y1 * s - 1], radius=r * s,
-                            fill=c(fill) if fill else None,
-                            outline=c(outline) if outline else None, width=int(width * s))
+                            fill=fill, outline=outline, width=int(width * s))
+        self._flush()
 
     def rect(self, x0, y0, x1, y1, fill):
-        d = self._draw()
+        fill = c(fill)
+        d = self._draw(fill)
         s = self.ss
-        d.rectangle([x0 * s, y0 * s, x1 * s - 1, y1 * s - 1], fill=c(fill))
+        d.rectangle([x0 * s, y0 * s, x1 * s - 1, y1 * s - 1], fill=fill)
+        self._flush()
 
     def ellipse(self, x0, y0, x1, y1, fill=None, outline=None, width=0):
-        d = self._draw()
+        fill = c(fill) if fill else None
+        outline = c(outline) if outline else None
+        d = self._draw(fill, outline)
         s = self.ss
-        d.ellipse([x0 * s, y0 * s, x1 * s - 1, y1 * s - 1], fill=c(fill) if fill else None,
-                  outline=c(outline) if outline else None, width=int(width * s))
+        d.ellipse([x0 * s, y0 * s, x1 * s - 1, y1 * s - 1], fill=fill, outline=outline, width=int(width * s))
+        self._flush()
 
     def circle(self, cx, cy, r, fill=None, outline=None, width=0):
         self.ellipse(cx - r, cy - r, cx + r, cy + r, fill, outline, width)
 
     def poly(self, pts, fill=None, outline=None, width=0):
-        d = self._draw()
-        d.polygon(self.pts(pts), fill=c(fill) if fill else None,
-                  outline=c(outline) if outline else None,
-                  width=int(width * self.ss) if outline else 0)
+        fill = c(fill) if fill else None
+        outline = c(outline) if outline else None
+        d = self._draw(fill, outline)
+        d.polygon(self.pts(pts), fill=fill, outline=outline, width=int(width * self.ss) if outline else 0)
+        self._flush()
 
     def line(self, pts, fill, width, round_caps=True):
-        d = self._draw()
+        fill = c(fill)
+        d = self._draw(fill)
         s = self.ss
         p = self.pts(pts)
-        d.line(p, fill=c(fill), width=int(width * s), joint="curve")
+        d.line(p, fill=fill, width=int(width * s), joint="curve")
         if round_caps:
             r = width * s / 2
             for (x, y) in (p[0], p[-1]):
-                d.ellipse([x - r, y - r, x + r, y + r], fill=c(fill))
+                d.ellipse([x - r, y - r, x + r, y + r], fill=fill)
+        self._flush()
 
     def arc(self, cx, cy, r, a0, a1, fill, width):
-        d = self._draw()
+        fill = c(fill)
+        d = self._draw(fill)
         s = self.ss
-        d.arc([(cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s], a0, a1, fill=c(fill),
-              width=int(width * s))
+        d.arc([(cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s], a0, a1, fill=fill, width=int(width * s))
+        self._flush()
 
     def pieslice(self, cx, cy, r, a0, a1, fill):
-        d = self._draw()
+        fill = c(fill)
+        d = self._draw(fill)
         s = self.ss
-        d.pieslice([(cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s], a0, a1, fill=c(fill))
+        d.pieslice([(cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s], a0, a1, fill=fill)
+        self._flush()
 
     def star(self, cx, cy, r, fill, inner=0.48, points=5, rot=0, outline=None, width=0):
         pts = []
@@ -210,16 +233,21 @@ class Canvas:
 
     def text(self, x, y, s, size, fill="white", anchor="mm", bold=True, stroke=0, stroke_fill=None,
              spacing=4, align="center"):
-        d = self._draw()
+        fill = c(fill)
+        sf = c(stroke_fill or "ink")
+        # text always goes through a layer so strokes and fills blend cleanly
+        self._pending = Image.new("RGBA", self.img.size, (0, 0, 0, 0))
+        d = ImageDraw.Draw(self._pending)
         f = font(size * self.ss, bold)
         kw = {}
         if stroke:
-            kw = {"stroke_width": int(stroke * self.ss), "stroke_fill": c(stroke_fill or "ink")}
+            kw = {"stroke_width": int(stroke * self.ss), "stroke_fill": sf}
         if "\n" in s:
-            d.multiline_text((x * self.ss, y * self.ss), s, font=f, fill=c(fill), anchor=anchor,
+            d.multiline_text((x * self.ss, y * self.ss), s, font=f, fill=fill, anchor=anchor,
                              spacing=spacing * self.ss, align=align, **kw)
         else:
-            d.text((x * self.ss, y * self.ss), s, font=f, fill=c(fill), anchor=anchor, **kw)
+            d.text((x * self.ss, y * self.ss), s, font=f, fill=fill, anchor=anchor, **kw)
+        self._flush()
 
     def text_width(self, s, size, bold=True):
         f = font(size * self.ss, bold)

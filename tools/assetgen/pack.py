@@ -6,22 +6,57 @@ import gfx
 PAD = 2
 
 
-def shelf_pack(sizes, width):
-    """Positions for (w, h) sizes on shelves of the given width; returns (positions, height)."""
+def skyline_pack(sizes, width):
+    """Bottom-left skyline packing of (w, h) sizes into a page of the given width.
+
+    Returns (positions, height) or (None, None) when something is wider than the page.
+    """
     order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], -sizes[i][0], i))
+    sky = [[0, 0, width]]  # segments [x, top, w]: the free space starts at row top
     pos = [None] * len(sizes)
-    x = y = shelf_h = 0
     for i in order:
-        w, h = sizes[i]
-        if w + PAD > width:
+        w, h = sizes[i][0] + PAD, sizes[i][1] + PAD
+        if w > width:
             return None, None
-        if x + w + PAD > width:
-            y += shelf_h
-            x = shelf_h = 0
-        pos[i] = (x + PAD, y + PAD)
-        x += w + PAD
-        shelf_h = max(shelf_h, h + PAD)
-    return pos, y + shelf_h + PAD
+        best = None
+        for j in range(len(sky)):
+            x = sky[j][0]
+            if x + w > width:
+                break
+            top = 0
+            k, room = j, 0
+            while room < w:
+                top = max(top, sky[k][1])
+                room += sky[k][2]
+                k += 1
+            if best is None or (top + h, x) < (best[0] + h, best[1]):
+                best = (top, x, j)
+        top, x, j = best
+        pos[i] = (x + PAD, top + PAD)
+        # replace the covered segments by the new one
+        new = [x, top + h, w]
+        out = sky[:j]
+        rest_x = x + w
+        for seg in sky[j:]:
+            sx, st, sw = seg
+            if sx + sw <= rest_x:
+                continue
+            if sx < rest_x:
+                out_seg = [rest_x, st, sx + sw - rest_x]
+            else:
+                out_seg = seg
+            out.append(out_seg)
+        out.insert(j, new)
+        # merge neighbours of equal height
+        merged = []
+        for seg in out:
+            if merged and merged[-1][1] == seg[1]:
+                merged[-1][2] += seg[2]
+            else:
+                merged.append(list(seg))
+        sky = merged
+    height = max(p[1] + sizes[i][1] for i, p in enumerate(pos)) + PAD if pos else PAD
+    return pos, height
 
 
 def pack_sheet(frames):
@@ -29,7 +64,7 @@ def pack_sheet(frames):
     sizes = [im.size for _, im in frames]
     best = None
     for width in (256, 512, 1024, 2048):
-        pos, height = shelf_pack(sizes, width)
+        pos, height = skyline_pack(sizes, width)
         if pos is None:
             continue
         height = ((height + 3) // 4) * 4

@@ -57,7 +57,7 @@ GAMES = {
     14: ("App badges", "Tap each app until its badge is gone.", "blue", "gamelevel5_bg.png",
          [("tubiao_sad.png", 130, 95, 0.8, 0), ("tubiao-tishi.png", 172, 53, 0.9, 0), ("tubiao2.png", 270, 95, 0.8, 0),
           ("tubiao-shanchu.png", 312, 53, 0.9, 0)]),
-    15: ("Stair climbing", "Left, right: one tap per step, stop at the door.", "sun_d", "level12bg.png",
+    15: ("Stair climbing", "One tap per step, then stop at the door.", "sun_d", "level12bg.png",
          [("floor_short.png", 140, 160, 0.8, 0), ("floor_short.png", 191, 125, 0.8, 0), ("floor_long.png", 290, 90, 0.8, 0),
           ("door.png", 310, 40, 0.6, 0), ("boy_step.png", 180, 82, 0.7, 0)]),
     16: ("Number order", "Tap the numbers from small to large.", "green_d", "blackboardbg.png",

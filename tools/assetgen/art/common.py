@@ -33,15 +33,18 @@ def button(w, h, caption, colour="teal", size=None, icon=None, r=None, text_colo
     cy = m + face_h / 2
     x_text = w / 2
     if icon:
-        isz = face_h * 0.62
-        tw = C.text_width(caption, size or face_h * 0.42)
+        isz = min(face_h * 0.62, 48)
+        size = size or min(face_h * 0.42, 34)
+        while C.text_width(caption, size) + isz + 8 > w - 2 * m - 28 and size > 10:
+            size -= 1
+        tw = C.text_width(caption, size)
         x_icon = w / 2 - (tw + isz + 8) / 2 + isz / 2
         icon(C, x_icon, cy, isz)
         x_text = x_icon + isz / 2 + 8 + tw / 2
-        C.text(x_text, cy, caption, size or face_h * 0.42, fill=text_colour,
+        C.text(x_text, cy, caption, size, fill=text_colour,
                stroke=2, stroke_fill=darker(colour, 0.3))
     else:
-        size = size or face_h * 0.42
+        size = size or min(face_h * 0.42, 34)
         lines = caption.split("\n")
         longest = max(lines, key=len)
         while C.text_width(longest, size) > w - 2 * m - 24 and size > 10:

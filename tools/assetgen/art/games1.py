@@ -640,7 +640,18 @@ def tooth_picture(state):
     C.begin()
     C.circle(cx, top + 190, 200, fill=(255, 255, 255, 120))
     C.end()
+    def silhouette(col, g):
+        C.ellipse(cx - 120 - g, top + 10 - g, cx + 10 + g, top + 170 + g, fill=col)
+        C.ellipse(cx - 10 - g, top + 10 - g, cx + 120 + g, top + 170 + g, fill=col)
+        C.rrect(cx - 115 - g, top + 80 - g, cx + 115 + g, top + 250 + g, 60, fill=col)
+        C.poly([(cx - 110 - g, top + 200), (cx - 30 + g, top + 200), (cx - 30 + g, top + 350), (cx - 90 - g, top + 370)],
+               fill=col)
+        C.poly([(cx + 30 - g, top + 200), (cx + 110 + g, top + 200), (cx + 90 + g, top + 370), (cx + 30 - g, top + 350)],
+               fill=col)
+        C.ellipse(cx - 100 - g, top + 330 - g, cx - 30 + g, top + 380 + g, fill=col)
+        C.ellipse(cx + 30 - g, top + 330 - g, cx + 100 + g, top + 380 + g, fill=col)
     C.begin()
+    silhouette((150, 190, 214), 5)
     white = (255, 255, 255) if state != "dirty" else (252, 246, 226)
     C.ellipse(cx - 120, top + 10, cx + 10, top + 170, fill=white)
     C.ellipse(cx - 10, top + 10, cx + 120, top + 170, fill=white)
@@ -714,7 +725,7 @@ def road_perspective(name):
 def street_sky(name):
     w, h = 480, 470
     C = Canvas(w, h, ss=2)
-    C.paste(gradient(w, h - 60, (170, 220, 246), (226, 244, 250)), 0, 0)
+    C.paste(gradient(w, h, (170, 220, 246), (226, 244, 250)), 0, 0)
     rnd = random.Random(14)
     for _ in range(5):
         x, y = rnd.uniform(20, w - 20), rnd.uniform(150, 260)

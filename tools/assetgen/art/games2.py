@@ -357,10 +357,8 @@ def count_button(kind, colour):
     pill(C, 5, 5, w - 5, h - 6, colour, r=26, lip=7)
     C.end(shadow=SMALL_SHADOW)
     C.circle(w / 2, h / 2, 30, fill=(255, 255, 255, 235))
-    C.begin()
-    VEHICLES[kind](C, w / 2, 22, 46, "white" if kind != "bicycle" else "white")
-    C.end()
-    C.text(w / 2, h - 22, "+1", 16, fill="white")
+    VEHICLES[kind](C, w / 2, 24, 54, c("white"))
+    C.text(w / 2, h - 24, "+1", 16, fill="white")
     return C.image()
 
 
@@ -394,8 +392,10 @@ def cover(name):
         C.poly([(x, 0), (x + 22, 0), (x + 22 - 30, h), (x - 30, h)], fill=(255, 205, 86, 140))
     C.rect(0, 0, w, 8, "sun_d")
     C.rect(0, h - 8, w, h, "sun_d")
-    C.rrect(80, 34, w - 80, h - 34, 30, fill="white")
-    C.text(w / 2, h / 2, "Watch and count!", 28, fill="ink")
+    # no words: the upper copy lies under the score display; small vehicles say what to watch
+    C.rrect(120, 40, w - 120, h - 40, 30, fill=(255, 255, 255, 230))
+    for kind, x in (("bicycle", 180), ("car", 240), ("motor", 300)):
+        VEHICLES[kind](C, x, h / 2, 50)
     return C.image()
 
 
@@ -404,8 +404,9 @@ LANES = {"roadtwo.png": [250, 387], "roadthree.png": [188, 325, 462], "roadfour.
 
 @art("roadtwo.png", "roadthree.png", "roadfour.png")
 def road(name):
-    # anchored at its bottom centre; lane centres at the given heights from the bottom, 137 apart
-    w, h = 480, 610
+    # anchored at its bottom centre; lane centres at the given heights from the bottom, 137 apart;
+    # tall enough to reach the top of a 1040-high view
+    w, h = 480, 914
     lanes = LANES[name]
     C = Canvas(w, h, ss=2)
     C.rect(0, 0, w, h, (150, 210, 140))

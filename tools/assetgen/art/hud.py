@@ -171,8 +171,8 @@ def continue_popup(name):
     C.begin()
     icon_hourglass(C, 130, 150, 96)
     C.end(shadow=SMALL_SHADOW)
-    C.text(200, 134, "+5 seconds", 34, fill="blue", anchor="lm")
-    C.text(200, 172, "to beat your score", 18, fill="ink2", anchor="lm", bold=False)
+    C.text(192, 134, "+5 seconds", 28, fill="blue", anchor="lm")
+    C.text(192, 170, "to beat your score", 17, fill="ink2", anchor="lm", bold=False)
     # bottom line: "Continues left  n / m" with the numbers at x 240 and 260 (from the left)
     C.text(226, h - 38, "Continues left", 17, fill="ink2", anchor="rm")
     C.line([(252, h - 48), (248, h - 28)], "ink2", 2)
@@ -250,7 +250,7 @@ def tool_num_show(name):
 
 
 # -- results --------------------------------------------------------------------
-RESULT_W, RESULT_H = 440, 600
+RESULT_W, RESULT_H = 440, 560
 STAR_SLOTS = [(-122, 160), (-61, 144), (0, 140), (61, 144), (122, 160)]
 
 
@@ -268,7 +268,7 @@ def result_panel(name):
     w, h = RESULT_W, RESULT_H
     C = panel(w, h, None)
     # ribbon under the stars
-    C.rrect(40, 40, w - 40, 200, 40, fill=(255, 220, 140, 110))
+    C.rrect(40, 28, w - 40, 196, 40, fill=(255, 220, 140, 110))
     # empty crown and star places (positions fixed by the results layer, from the top)
     icon_crown(C, w / 2, 68, 84, (230, 222, 206))
     for dx, dy in STAR_SLOTS:
@@ -277,7 +277,6 @@ def result_panel(name):
     for y, cap, col in ((h - 333, "Score", "teal"), (h - 297, "Best", "sun_d")):
         C.rrect(40, y - 20, w - 40, y + 20, 20, fill=lighter(col, 0.75))
         C.text(56, y, cap, 18, fill=darker(col, 0.2), anchor="lm")
-    C.text(w / 2, 226, "Well done!", 26, fill="coral")
     return C.image()
 
 
@@ -294,17 +293,17 @@ def fail_panel(name):
 
 @art("ChongXinTiaoZhan.png")
 def retry(name):
-    return button(260, 80, "Retry", "blue")
+    return button(260, 76, "Retry", "blue")
 
 
 @art("TiaoZhanXiaYiGuan.png")
 def next_level(name):
-    return button(260, 80, "Next level", "green", icon=None)
+    return button(260, 76, "Next level", "green")
 
 
 @art("KaiQiXinGuanQia.png")
 def new_level(name):
-    return button(260, 80, "Next: new level!", "coral")
+    return button(260, 76, "Next: new level!", "coral")
 
 
 @art("XingXingTuBiao_1.png", "XingXingTuBiao_2.png", "XingXingTuBiao_3.png", "XingXingTuBiao_4.png",
