@@ -5,7 +5,7 @@ Every inventoried name resolves to a file or a sheet frame, every picture decode
 list and BMFont file parses and points into its page, every sound is a real WAV or MP3, and
 levelData.xml has globalData and eighteen well-formed levels.
 
-Usage: check.py [--assets DIR] [--spec spec.md]   (--spec also cross-checks the names quoted there)
+Usage: check.py [--assets DIR] [--quoted-names FILE]   (also checks every resource name quoted in FILE)
 """
 import argparse
 import json
@@ -57,7 +57,7 @@ def parse_rect(s):
 
 def check_sheets(ck, inv, assets):
     owner = {}
-    for sheet, spec in sorted(inv["sheets"].items()):
+    for sheet, entry in sorted(inv["sheets"].items()):
         path = os.path.join(assets, sheet)
         if not ck.ok(os.path.isfile(path), "sheet %s missing" % sheet):
             continue
@@ -70,12 +70,12 @@ def check_sheets(ck, inv, assets):
         frames = pl.get("frames", {})
         meta = pl.get("metadata", {})
         tex = meta.get("textureFileName")
-        ck.ok(tex == spec["page"], "sheet %s names page %s, inventory says %s" % (sheet, tex, spec["page"]))
+        ck.ok(tex == entry["page"], "sheet %s names page %s, inventory says %s" % (sheet, tex, entry["page"]))
         page = check_png(ck, os.path.join(assets, tex or ""), "sheet %s page" % sheet)
-        for name in spec["frames"]:
+        for name in entry["frames"]:
             ck.ok(name in frames, "frame %s missing from %s" % (name, sheet))
         for name, fr in frames.items():
-            ck.ok(name in spec["frames"], "frame %s in %s is not inventoried" % (name, sheet))
+            ck.ok(name in entry["frames"], "frame %s in %s is not inventoried" % (name, sheet))
             ck.ok(name not in owner, "frame %s is in both %s and %s" % (name, owner.get(name), sheet))
             owner[name] = sheet
             r = parse_rect(fr.get("frame", ""))
@@ -107,7 +107,7 @@ def parse_fnt(text):
 
 
 def check_fonts(ck, inv, assets):
-    for fnt, spec in sorted(inv["fonts"].items()):
+    for fnt, entry in sorted(inv["fonts"].items()):
         path = os.path.join(assets, fnt)
         if not ck.ok(os.path.isfile(path), "font %s missing" % fnt):
             continue
@@ -123,7 +123,7 @@ def check_fonts(ck, inv, assets):
         ck.ok(common.get("pages") == "1" and tags.count("page") == 1, "font %s must have one page" % fnt)
         ck.ok(int(common.get("lineHeight", 0)) > 0 and 0 < int(common.get("base", 0)) <= int(common["lineHeight"]),
               "font %s: bad lineHeight/base" % fnt)
-        ck.ok(page.get("id") == "0" and page.get("file") == spec["page"], "font %s: page line %r" % (fnt, page))
+        ck.ok(page.get("id") == "0" and page.get("file") == entry["page"], "font %s: page line %r" % (fnt, page))
         im = check_png(ck, os.path.join(assets, page.get("file", "")), "font %s page" % fnt)
         if im is not None:
             ck.ok((im.width, im.height) == (int(common["scaleW"]), int(common["scaleH"])),
@@ -132,7 +132,7 @@ def check_fonts(ck, inv, assets):
         count = int(dict(lines[tags.index("chars")][1]).get("count", -1))
         ck.ok(count == len(chars), "font %s: chars count %d but %d char lines" % (fnt, count, len(chars)))
         have = {int(a["id"]) for a in chars}
-        for ch in spec["chars"]:
+        for ch in entry["chars"]:
             ck.ok(ord(ch) in have, "font %s lacks %r" % (fnt, ch))
         for a in chars:
             x, y, w, h = (int(a[k]) for k in ("x", "y", "width", "height"))
@@ -219,18 +219,18 @@ def check_level_data(ck, assets):
               "level%d has no explaining comment before it" % L)
 
 
-def check_spec(ck, inv, owner, spec_path):
-    names = set(re.findall(r'"([A-Za-z0-9_+\-]+\.(?:png|plist|fnt|mp3|wav))"', open(spec_path).read()))
+def check_quoted_names(ck, inv, owner, path):
+    names = set(re.findall(r'"([A-Za-z0-9_+\-]+\.(?:png|plist|fnt|mp3|wav))"', open(path).read()))
     pages = {s["page"] for s in inv["sheets"].values()} | {f["page"] for f in inv["fonts"].values()}
     known = set(inv["images"]) | set(owner) | set(inv["sheets"]) | pages | set(inv["fonts"]) | set(inv["sounds"])
     for n in sorted(names):
-        ck.ok(n in known, "the spec names %s, which the inventory lacks" % n)
+        ck.ok(n in known, "%s is quoted in the design text but not inventoried" % n)
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
-    ap.add_argument("--spec")
+    ap.add_argument("--quoted-names", help="a text whose quoted resource names must all be inventoried")
     args = ap.parse_args()
     with open(os.path.join(HERE, "inventory.json")) as f:
         inv = json.load(f)
@@ -244,7 +244,7 @@ def main():
     check_fonts(ck, inv, args.assets)
     check_sounds(ck, inv, args.assets)
     check_level_data(ck, args.assets)
-    for name, spec in sorted(inv["ttf"].items()):
+    for name, entry in sorted(inv["ttf"].items()):
         ck.ok(os.path.isfile(os.path.join(args.assets, name)), "font file %s missing" % name)
     expected = (set(inv["images"]) | set(inv["sheets"]) | {s["page"] for s in inv["sheets"].values()} |
                 set(inv["fonts"]) | {f["page"] for f in inv["fonts"].values()} | set(inv["sounds"]) |
@@ -258,11 +258,11 @@ def main():
         words = {w for ln in open(manifest) for w in ln.split()}
         for n in sorted(expected - {s["page"] for s in inv["sheets"].values()} - {f["page"] for f in inv["fonts"].values()}):
             ck.ok(n in words, "manifest lacks %s" % n)
-        for spec in inv["sheets"].values():
-            for n in spec["frames"]:
+        for entry in inv["sheets"].values():
+            for n in entry["frames"]:
                 ck.ok(n in words, "manifest lacks frame %s" % n)
-    if args.spec:
-        check_spec(ck, inv, owner, args.spec)
+    if args.quoted_names:
+        check_quoted_names(ck, inv, owner, args.quoted_names)
     print("assets: %.1f MB in %d files" % (total / 1e6, len(os.listdir(args.assets))))
     print("%d passed, %d failed" % (ck.passed, ck.failed))
     return 1 if ck.failed else 0

@@ -42,32 +42,32 @@ def gen_images(inv, out):
 
 def gen_sheets(inv, out):
     for sheet in sorted(inv["sheets"]):
-        spec = inv["sheets"][sheet]
-        frames = [(n, art.get(n)) for n in sorted(spec["frames"])]
+        entry = inv["sheets"][sheet]
+        frames = [(n, art.get(n)) for n in sorted(entry["frames"])]
         page, rects = pack.pack_sheet(frames)
-        save_png(page, os.path.join(out, spec["page"]))
-        write_text(os.path.join(out, sheet), pack.plist_text(rects, spec["page"], page.size))
+        save_png(page, os.path.join(out, entry["page"]))
+        write_text(os.path.join(out, sheet), pack.plist_text(rects, entry["page"], page.size))
 
 
 def gen_fonts(inv, out):
     for fnt in sorted(inv["fonts"]):
-        spec = inv["fonts"][fnt]
-        text, page = pack.render_font(spec, spec["page"], fnt[:-4])
-        save_png(page, os.path.join(out, spec["page"]))
+        entry = inv["fonts"][fnt]
+        text, page = pack.render_font(entry, entry["page"], fnt[:-4])
+        save_png(page, os.path.join(out, entry["page"]))
         write_text(os.path.join(out, fnt), text)
 
 
 def gen_sounds(inv, out):
     for name in sorted(inv["sounds"]):
-        spec = inv["sounds"][name]
-        sounds.render(spec["synth"], os.path.join(out, name), spec.get("peak", 0.85))
+        entry = inv["sounds"][name]
+        sounds.render(entry["synth"], os.path.join(out, name), entry.get("peak", 0.85))
 
 
 def gen_data(inv, out):
-    for name, spec in sorted(inv["data"].items()):
-        shutil.copyfile(os.path.join(HERE, spec["source"]), os.path.join(out, name))
-    for name, spec in sorted(inv["ttf"].items()):
-        shutil.copyfile(spec["source"], os.path.join(out, name))
+    for name, entry in sorted(inv["data"].items()):
+        shutil.copyfile(os.path.join(HERE, entry["source"]), os.path.join(out, name))
+    for name, entry in sorted(inv["ttf"].items()):
+        shutil.copyfile(entry["source"], os.path.join(out, name))
 
 
 def gen_manifest(inv, out):
@@ -80,9 +80,9 @@ def gen_manifest(inv, out):
         lines.append("sheet %s %s" % (sheet, inv["sheets"][sheet]["page"]))
         lines += ["frame %s %s" % (sheet, f) for f in sorted(inv["sheets"][sheet]["frames"])]
     for fnt in sorted(inv["fonts"]):
-        spec = inv["fonts"][fnt]
-        cps = ",".join(str(ord(ch)) for ch in sorted(set(spec["chars"])))
-        lines.append("font %s %s %s" % (fnt, spec["page"], cps))
+        entry = inv["fonts"][fnt]
+        cps = ",".join(str(ord(ch)) for ch in sorted(set(entry["chars"])))
+        lines.append("font %s %s %s" % (fnt, entry["page"], cps))
     lines += ["sound %s" % n for n in sorted(inv["sounds"])]
     lines += ["data %s" % n for n in sorted(inv["data"])]
     lines += ["ttf %s %s" % (n, " ".join(inv["ttf"][n]["system_fonts"])) for n in sorted(inv["ttf"])]

@@ -113,22 +113,22 @@ def plist_text(rects, page_name, page_size):
     return "\n".join(out)
 
 
-def render_font(spec, page_name, face_name):
+def render_font(entry, page_name, face_name):
     """Render a BMFont text font: returns (fnt text, page image).
 
-    spec: size, fill, stroke, stroke_colour, shadow (bool), chars.
+    entry: size, fill, stroke, stroke_colour, shadow (bool), chars.
     """
-    size = spec["size"]
-    f = ImageFont.truetype(gfx.BOLD if spec.get("bold", True) else gfx.REGULAR, size)
-    stroke = spec.get("stroke", 0)
-    shadow = 2 if spec.get("shadow") else 0
+    size = entry["size"]
+    f = ImageFont.truetype(gfx.BOLD if entry.get("bold", True) else gfx.REGULAR, size)
+    stroke = entry.get("stroke", 0)
+    shadow = 2 if entry.get("shadow") else 0
     pad = stroke + shadow + 1
     ascent, descent = f.getmetrics()
     line_h = ascent + descent + 2 * stroke
     base = ascent + stroke
-    fill = gfx.c(spec.get("fill", "white"))
-    scol = gfx.c(spec.get("stroke_colour", "ink"))
-    chars = sorted(set(spec["chars"]))
+    fill = gfx.c(entry.get("fill", "white"))
+    scol = gfx.c(entry.get("stroke_colour", "ink"))
+    chars = sorted(set(entry["chars"]))
     glyphs = []
     for ch in chars:
         if ch == " ":
@@ -148,7 +148,7 @@ def render_font(spec, page_name, face_name):
             im = Image.alpha_composite(im, sh.filter(ImageFilter.GaussianBlur(1)))
             d = ImageDraw.Draw(im)
         d.text(org, ch, font=f, anchor="la", fill=fill, stroke_width=stroke, stroke_fill=scol)
-        adv = int(round(f.getlength(ch))) + stroke * 2 + spec.get("spacing", 0)
+        adv = int(round(f.getlength(ch))) + stroke * 2 + entry.get("spacing", 0)
         # offsets relative to the pen position at the top of the line
         glyphs.append((ch, im, x0 - pad + stroke, y0 - pad + stroke, adv))
     page, rects = pack_sheet([(ch, im) for ch, im, _, _, _ in glyphs])
