@@ -21,6 +21,7 @@ void SystemFonts::setBundledFont(const std::string& ttfFile) {
 }
 
 std::string SystemFonts::fileFor(const std::string& fontName) const {
+    if (auto it = mapped_.find(fontName); it != mapped_.end()) return it->second;
     bool isTtf = fontName.size() > 4 && fontName.compare(fontName.size() - 4, 4, ".ttf") == 0;
     return isTtf && Files::get().resourceExists(fontName) ? fontName : bundled_;
 }

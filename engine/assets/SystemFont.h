@@ -8,8 +8,9 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace stage {
 
-// System-font names ("Helvetica-Bold", ...) all map to one TrueType font shipped with the
-// resources; a name that is itself a .ttf resource is used as it is.
+// System-font names ("Helvetica-Bold", ...) map to TrueType fonts shipped with the resources: a
+// name given its own file by mapFont, else a name that is itself a .ttf resource, else the bundled
+// default.
 class SystemFonts {
 public:
     static constexpr const char* kDefaultFont = "DejaVuSans.ttf";
@@ -17,6 +18,7 @@ public:
     ~SystemFonts();
 
     void setBundledFont(const std::string& ttfFile);
+    void mapFont(const std::string& fontName, const std::string& ttfFile) { mapped_[fontName] = ttfFile; }
     const std::string& getBundledFont() const { return bundled_; }
     // The resource file that a font name is drawn with.
     std::string fileFor(const std::string& fontName) const;
@@ -26,6 +28,7 @@ public:
 
 private:
     std::string bundled_ = kDefaultFont;
+    std::map<std::string, std::string> mapped_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;
 };
 
