@@ -111,6 +111,10 @@ public:
     int getCrownNum(int classNumber) const;
     void setCrownNum(int classNumber, int value);
 
+    // What the host reports back through its return codes (1 advertisement watched, 2 clock,
+    // 3 advertisement spacing, 4 and 6 advertisement ids, 5 review advertisement, 7 leave the app).
+    void JavaReturn(int type, const std::string& text);
+
     // Every property by name (keys sorted): the "model" dump.
     nlohmann::json dump() const;
 
