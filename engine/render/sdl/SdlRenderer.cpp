@@ -152,7 +152,8 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     if (!tex) return;
     const Transform p = toPixels(world);
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
-    const SDL_Rect from{int(src.origin.x), int(src.origin.y), int(src.size.width), int(src.size.height)};
+    const SDL_Rect from{int(std::lround(src.origin.x)), int(std::lround(src.origin.y)),
+                        int(std::lround(src.size.width)), int(std::lround(src.size.height))};
 
     if (nearZero(p.b, size) && nearZero(p.c, size)) {
         float x0 = p.a * dst.minX() + p.tx, x1 = p.a * dst.maxX() + p.tx;
