@@ -43,6 +43,10 @@ public:
     void setInboundHandler(InboundHandler handler) { inbound_ = std::move(handler); }
     void setFrameSource(std::function<uint64_t()> frames) { frames_ = std::move(frames); }
 
+    // Whether args fit the parameters of a method signature: I is int, Z bool and
+    // Ljava/lang/String; text; any other parameter type is not supported.
+    static bool argsMatch(const std::string& signature, const std::vector<HostArg>& args);
+
 protected:
     virtual bool invoke(const std::string& className, const std::string& method, const std::string& signature,
                         const std::vector<HostArg>& args) = 0;

@@ -26,9 +26,9 @@ Stage& Stage::get() {
     return stage;
 }
 
-Stage::Stage()
-    : audio_(std::make_unique<NullAudio>([this] { return frameCount_; })), host_(std::make_unique<NoHost>()),
-      clock_(std::make_unique<SystemClock>()), store_(std::make_unique<KeyValueStore>()) {}
+Stage::Stage() {
+    reset();
+}
 
 Stage::~Stage() = default;
 
@@ -110,6 +110,10 @@ void Stage::queueTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2
     inputQueue_.push_back(std::move(in));
 }
 
+void Stage::queueDesignTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& points) {
+    inputQueue_.push_back({false, Key::Other, phase, points});
+}
+
 void Stage::queueKey(Key key) {
     inputQueue_.push_back({true, key, TouchPhase::Began, {}});
 }
@@ -128,7 +132,10 @@ void Stage::deliverInput() {
 }
 
 void Stage::frame(float dt) {
-    if (framesStopped_) return;
+    if (framesStopped_) {
+        clock_->frameDone(); // the world goes on while we are in the background
+        return;
+    }
     applyPending();
     host_->drain();
     deliverInput();
@@ -146,19 +153,22 @@ void Stage::frame(float dt) {
 }
 
 void Stage::draw() {
-    if (!renderer_) return;
-    renderer_->beginFrame({0, 0, 0, 255});
+    if (renderer_) drawTo(*renderer_);
+}
+
+void Stage::drawTo(Renderer& target) {
+    target.beginFrame({0, 0, 0, 255});
     // First half of a fade darkens the old scene, the second half uncovers the new one.
     float half = fade_ / 2;
     bool showOld = outgoing_ && fadeElapsed_ < half;
     Scene* scene = showOld ? outgoing_.get() : running_.get();
-    if (scene) scene->visit(*renderer_, Transform{}, 255);
+    if (scene) scene->visit(target, Transform{}, 255);
     if (outgoing_ && half > 0) {
         float t = showOld ? fadeElapsed_ / half : 1 - (fadeElapsed_ - half) / half;
         uint8_t alpha = uint8_t(std::clamp(t, 0.0f, 1.0f) * 255);
-        renderer_->fillRect({0, 0, visible_.width, visible_.height}, Transform{}, {0, 0, 0, alpha});
+        target.fillRect({0, 0, visible_.width, visible_.height}, Transform{}, {0, 0, 0, alpha});
     }
-    renderer_->endFrame();
+    target.endFrame();
 }
 
 void Stage::reset() {
@@ -173,9 +183,15 @@ void Stage::reset() {
     scheduler_.clear();
     input_.reset();
     inputQueue_.clear();
-    host_->drain();
+    if (host_) host_->drain();
     AutoreleasePool::current().drain();
     ended_ = framesStopped_ = false;
+    frameCount_ = 0;
+    audio_ = std::make_unique<NullAudio>([this] { return frameCount_; });
+    setHost(std::make_unique<NoHost>());
+    clock_ = std::make_unique<SystemClock>();
+    store_ = std::make_unique<KeyValueStore>();
+    renderer_.reset();
 }
 
 } // namespace stage

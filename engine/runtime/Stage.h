@@ -51,6 +51,8 @@ public:
 
     // Input in window pixels, delivered in the next frame.
     void queueTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& pixels);
+    // The same in design units (scripts and tests).
+    void queueDesignTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& points);
     void queueKey(Key key);
 
     // Services, chosen once at start-up.
@@ -59,6 +61,8 @@ public:
     InputDispatcher& input() { return input_; }
     void setRenderer(std::unique_ptr<Renderer> r);
     Renderer* renderer() const { return renderer_.get(); }
+    // Draws the current frame (with any fade) into another renderer, e.g. for a screenshot.
+    void drawTo(Renderer& target);
     void setAudio(std::unique_ptr<Audio> a);
     Audio& audio() const { return *audio_; }
     void setHost(std::unique_ptr<HostBridge> h);
@@ -68,7 +72,8 @@ public:
     void setStore(std::unique_ptr<KeyValueStore> s);
     KeyValueStore& store() const { return *store_; }
 
-    // Drops every scene, timer, action and queued event (tests, shutdown).
+    // Drops every scene, timer, action and queued event and puts back the default services:
+    // silent recording audio, a host with no methods, the system clock, no store, no renderer.
     void reset();
     ~Stage();
 

@@ -138,6 +138,10 @@ public:
     // Walks the tree in drawing order (children with z < 0, self, the rest); fn must not change it.
     void walkInDrawOrder(const std::function<void(Node*)>& fn);
 
+    // What a tree dump shows beyond geometry: the sheet frame or image file, a label's text.
+    virtual std::string describeFrame() const { return {}; }
+    virtual bool describeText(std::string&) const { return false; }
+
 protected:
     virtual void childAdded(Node*) {}
     Vec2 anchor_{0.5f, 0.5f};

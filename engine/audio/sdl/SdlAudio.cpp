@@ -1,0 +1,200 @@
+#include "stage/audio/sdl/SdlAudio.h"
+#include "stage/assets/Files.h"
+#include "stage/base/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+namespace stage {
+
+namespace {
+constexpr int kChannels = 32;
+
+int mixerVolume(float volume) {
+    return int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+bool openMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+} // namespace
+
+SdlAudio::SdlAudio() {
+    open_ = openDevice();
+    if (!open_) return;
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        logError(std::string("MP3 sounds cannot be decoded: ") + Mix_GetError());
+    Mix_AllocateChannels(kChannels);
+    channelIds_.assign(kChannels, 0);
+}
+
+bool SdlAudio::openDevice() {
+    if (openMixer()) return true;
+    // A machine with no sound card (a build server, a container) still runs the game, in silence;
+    // the dummy driver keeps the mixer's timing so effects still end when they should.
+    logWarning(std::string("no audio device (") + SDL_GetError() + "), sound is silent");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    bool opened = openMixer();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (opened) return true;
+    logError(std::string("cannot open even the silent audio driver: ") + SDL_GetError());
+    return false;
+}
+
+SdlAudio::~SdlAudio() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [name, chunk] : chunks_)
+        Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string SdlAudio::driver() const {
+    const char* name = open_ ? SDL_GetCurrentAudioDriver() : nullptr;
+    return name ? name : "";
+}
+
+std::string SdlAudio::locate(const std::string& file) {
+    if (reported_.count(file)) return "";
+    std::string path = Files::get().resourcePath(file);
+    if (path.empty()) {
+        reported_.insert(file);
+        logError("missing sound: " + file);
+    }
+    return path;
+}
+
+Mix_Music* SdlAudio::music(const std::string& file) {
+    if (music_ && musicFile_ == file) return music_;
+    std::string path = locate(file);
+    if (path.empty() || !open_) return nullptr;
+    Mix_Music* loaded = Mix_LoadMUS(path.c_str());
+    if (!loaded) {
+        reported_.insert(file);
+        logError("cannot play music " + file + ": " + Mix_GetError());
+        return nullptr;
+    }
+    releaseMusic();
+    music_ = loaded;
+    musicFile_ = file;
+    return music_;
+}
+
+void SdlAudio::releaseMusic() {
+    if (!music_) return;
+    Mix_FreeMusic(music_); // halts it first when it is the one playing
+    music_ = nullptr;
+    musicFile_.clear();
+}
+
+void SdlAudio::preloadMusic(const std::string& file) {
+    // Keeps the current track going: only a different track that is not playing is swapped out.
+    if (music_ && musicFile_ != file && Mix_PlayingMusic()) {
+        locate(file);
+        return;
+    }
+    music(file);
+}
+
+void SdlAudio::playMusic(const std::string& file, bool loop) {
+    Mix_Music* m = music(file);
+    if (!m) return;
+    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) logError("cannot play music " + file + ": " + Mix_GetError());
+}
+
+void SdlAudio::pauseMusic() {
+    if (open_) Mix_PauseMusic();
+}
+
+void SdlAudio::resumeMusic() {
+    if (open_) Mix_ResumeMusic();
+}
+
+void SdlAudio::stopMusic(bool release) {
+    if (!open_) return;
+    Mix_HaltMusic();
+    if (release) releaseMusic();
+}
+
+bool SdlAudio::isMusicPlaying() const {
+    return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+void SdlAudio::setMusicVolume(float volume) {
+    if (open_) Mix_VolumeMusic(mixerVolume(volume));
+}
+
+Mix_Chunk* SdlAudio::chunk(const std::string& file) {
+    if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
+    std::string path = locate(file);
+    if (path.empty() || !open_) return nullptr;
+    Mix_Chunk* loaded = Mix_LoadWAV(path.c_str());
+    if (!loaded) {
+        reported_.insert(file);
+        logError("cannot play sound " + file + ": " + Mix_GetError());
+        return nullptr;
+    }
+    chunks_[file] = loaded;
+    return loaded;
+}
+
+void SdlAudio::preloadEffect(const std::string& file) {
+    chunk(file);
+}
+
+int SdlAudio::playEffect(const std::string& file, bool loop) {
+    Mix_Chunk* c = chunk(file);
+    if (!c) return 0;
+    int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (channel < 0 || channel >= int(channelIds_.size())) {
+        logWarning("no free channel for " + file);
+        return 0;
+    }
+    Mix_Volume(channel, effectsVolume_);
+    channelIds_[size_t(channel)] = nextId_;
+    return nextId_++;
+}
+
+int SdlAudio::channelOf(int id) const {
+    if (id <= 0) return -1;
+    auto it = std::find(channelIds_.begin(), channelIds_.end(), id);
+    return it == channelIds_.end() ? -1 : int(it - channelIds_.begin());
+}
+
+void SdlAudio::stopEffect(int id) {
+    int channel = channelOf(id);
+    if (channel >= 0) Mix_HaltChannel(channel);
+}
+
+bool SdlAudio::isEffectPlaying(int id) const {
+    int channel = channelOf(id);
+    return channel >= 0 && Mix_Playing(channel);
+}
+
+void SdlAudio::pauseAllEffects() {
+    if (open_) Mix_Pause(-1);
+}
+
+void SdlAudio::resumeAllEffects() {
+    if (open_) Mix_Resume(-1);
+}
+
+void SdlAudio::stopAllEffects() {
+    if (open_) Mix_HaltChannel(-1);
+}
+
+void SdlAudio::setEffectsVolume(float volume) {
+    effectsVolume_ = mixerVolume(volume);
+    if (open_) Mix_Volume(-1, effectsVolume_);
+}
+
+} // namespace stage

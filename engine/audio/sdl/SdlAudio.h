@@ -1,0 +1,68 @@
+#pragma once
+
+#include "stage/audio/Audio.h"
+
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace stage {
+
+// Music and effects through SDL_mixer. One per process: it owns the audio device. When no device
+// can be opened, not even SDL's silent "dummy" one, it says so once and plays nothing.
+class SdlAudio : public Audio {
+public:
+    SdlAudio();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // Whether sound goes to a device (possibly the silent one).
+    bool isOpen() const { return open_; }
+    // The SDL driver in use ("pulseaudio", "alsa", "dummy", ...), empty when closed.
+    std::string driver() const;
+
+    void preloadMusic(const std::string& file) override;
+    void playMusic(const std::string& file, bool loop = true) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void stopMusic(bool release = false) override;
+    bool isMusicPlaying() const override;
+    void setMusicVolume(float volume) override;
+
+    void preloadEffect(const std::string& file) override;
+    int playEffect(const std::string& file, bool loop = false) override;
+    void stopEffect(int id) override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void stopAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    // Whether the effect with this id is still sounding (paused counts as sounding).
+    bool isEffectPlaying(int id) const;
+
+private:
+    bool openDevice();
+    // Full path of a sound, or empty (logged once per file) when there is no such resource.
+    std::string locate(const std::string& file);
+    Mix_Music* music(const std::string& file);
+    Mix_Chunk* chunk(const std::string& file);
+    void releaseMusic();
+    int channelOf(int id) const;
+
+    bool open_ = false;
+    std::set<std::string> reported_;
+    std::string musicFile_;
+    Mix_Music* music_ = nullptr;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    // The effect id last started on each mixer channel; a finished id is simply overwritten, so
+    // stopping an old id never stops a newer sound on the same channel.
+    std::vector<int> channelIds_;
+    int nextId_ = 1;
+    int effectsVolume_ = 128;
+};
+
+} // namespace stage

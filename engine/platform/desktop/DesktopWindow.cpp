@@ -1,0 +1,139 @@
+#include "stage/platform/desktop/DesktopWindow.h"
+#include "stage/assets/Files.h"
+#include "stage/base/Log.h"
+#include "stage/render/Renderer.h"
+#include "stage/runtime/Application.h"
+#include "stage/runtime/Stage.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace stage {
+
+DesktopWindow::~DesktopWindow() {
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool DesktopWindow::open(const std::string& title, int width, int height, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // fingers arrive as fingers only
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return false;
+    }
+    syncSize();
+    return true;
+}
+
+void DesktopWindow::syncSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    Stage::get().setWindowPixels(w, h);
+}
+
+int DesktopWindow::fingerId(long long sdlFinger) {
+    for (int i = 0; i < 10; ++i)
+        if (fingers_[i] == sdlFinger + 1) return i + 1;
+    for (int i = 0; i < 10; ++i)
+        if (fingers_[i] == 0) {
+            fingers_[i] = sdlFinger + 1;
+            return i + 1;
+        }
+    return 10;
+}
+
+void DesktopWindow::handleEvents(Application& app) {
+    Stage& stage = Stage::get();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize();
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+                minimised_ = true;
+                app.didEnterBackground();
+            }
+            if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                minimised_) {
+                minimised_ = false;
+                app.willEnterForeground();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                stage.queueTouches(TouchPhase::Began, {{0, {float(e.button.x), float(e.button.y)}}});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.state & SDL_BUTTON_LMASK)
+                stage.queueTouches(TouchPhase::Moved, {{0, {float(e.motion.x), float(e.motion.y)}}});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                stage.queueTouches(TouchPhase::Ended, {{0, {float(e.button.x), float(e.button.y)}}});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Size px = stage.getWindowPixels();
+            Vec2 at{e.tfinger.x * px.width, e.tfinger.y * px.height};
+            int id = fingerId(e.tfinger.fingerId);
+            TouchPhase phase = e.type == SDL_FINGERDOWN     ? TouchPhase::Began
+                               : e.type == SDL_FINGERMOTION ? TouchPhase::Moved
+                                                            : TouchPhase::Ended;
+            stage.queueTouches(phase, {{id, at}});
+            if (phase == TouchPhase::Ended) fingers_[id - 1] = 0;
+            break;
+        }
+        case SDL_KEYUP: {
+            SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) stage.queueKey(Key::Back);
+            if (k == SDLK_F1) stage.queueKey(Key::Menu);
+            if (k == SDLK_F11) {
+                bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+            if (k == SDLK_F12 && stage.renderer()) {
+                std::string path = (std::filesystem::path(Files::get().writableDir()) /
+                                    ("screenshot-" + std::to_string(stage.getFrameCount()) + ".png"))
+                                       .string();
+                if (stage.renderer()->saveScreenshot(path)) logInfo("saved " + path);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+int DesktopWindow::run(Application& app, int maxFrames) {
+    if (!app.didFinishLaunching()) return 1;
+    Stage& stage = Stage::get();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    for (int n = 0; !quit_ && !stage.isEnded() && (maxFrames <= 0 || n < maxFrames); ++n) {
+        if (stage.isPaused()) SDL_WaitEventTimeout(nullptr, 100);
+        handleEvents(app);
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = float(double(now - last) / frequency);
+        last = now;
+        stage.frame(std::clamp(dt, 0.0f, 0.1f));
+        // Keep to about 60 frames a second when the renderer does not wait for the display.
+        double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < stage.getFrameTime()) SDL_Delay(Uint32((stage.getFrameTime() - spent) * 1000));
+    }
+    stage.reset();
+    return 0;
+}
+
+} // namespace stage

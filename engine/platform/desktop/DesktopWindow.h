@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+namespace stage {
+
+class Application;
+
+// The desktop platform: one resizable window and the SDL event loop. The mouse is one finger, a
+// touchscreen gives every finger; Escape/Backspace is Back, F1 is Menu, F11 toggles full screen,
+// F12 saves a screenshot into the data folder.
+class DesktopWindow {
+public:
+    DesktopWindow() = default;
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+    ~DesktopWindow();
+
+    // Opens the window; false with a reason when there is no display to open it on.
+    bool open(const std::string& title, int width, int height, std::string& error);
+    SDL_Window* window() const { return window_; }
+    // Launches the app and runs frames until the stage ends or the window is closed. Stops after
+    // maxFrames frames when that is positive (smoke tests).
+    int run(Application& app, int maxFrames = -1);
+
+private:
+    void handleEvents(Application& app);
+    void syncSize();
+    int fingerId(long long sdlFinger);
+
+    SDL_Window* window_ = nullptr;
+    bool quit_ = false, minimised_ = false;
+    long long fingers_[10] = {};
+};
+
+} // namespace stage

@@ -1,0 +1,359 @@
+"""The in-play display, the pause panel, the continue dialog and the results layer."""
+import math
+
+from gfx import Canvas, darker, lighter, c, mix, rotate
+from . import art
+from .common import (SHADOW, SMALL_SHADOW, button, round_button, panel, banner, big_text, icon_star,
+                     icon_crown, icon_hourglass, icon_pause, icon_note, icon_speaker, icon_cross,
+                     icon_check, icon_play, icon_clock, face)
+
+
+# -- HUD -------------------------------------------------------------------------
+@art("pausebutton.png")
+def pause_button(name):
+    return round_button(66, "teal", icon_pause)
+
+
+@art("FenShu.png")
+def score_caption(name):
+    # the score label (scale 0.4) is centred 25 units right of this plate's centre
+    w, h = 190, 46
+    C = Canvas(w, h)
+    C.begin()
+    C.rrect(3, 3, w - 3, h - 5, 18, fill=(46, 58, 89, 150))
+    C.end(shadow=SMALL_SHADOW)
+    C.rrect(6, 7, 66, h - 9, 13, fill="sun")
+    C.text(36, (h - 2) / 2, "Score", 13, fill="ink")
+    return C.image()
+
+
+@art("SuDuTiShi.png")
+def hurry(name):
+    return button(236, 60, "Hurry up!", "coral")
+
+
+def bar(fill_col, back=False):
+    # nine-slice source: caps 9 left, 10 right, 7 top, 8 bottom, the middle 1 x 1
+    C = Canvas(20, 16)
+    if back:
+        C.rrect(0, 0, 20, 16, 8, fill=(46, 58, 89, 170))
+        C.rrect(1, 1, 19, 15, 7, outline=(255, 255, 255, 200), width=1)
+    else:
+        C.rrect(1, 2, 19, 14, 6, fill=fill_col)
+        C.rect(4, 4, 16, 7, lighter(fill_col, 0.5))
+    return C.image()
+
+
+@art("JinDuTiao_An.png")
+def bar_back(name):
+    return bar(None, back=True)
+
+
+@art("JinDuTiao_Liang.png")
+def bar_fill(name):
+    return bar(c("sun"))
+
+
+@art("XingXing_An.png")
+def star_mark(name):
+    C = Canvas(28, 28)
+    C.rounded_star(14, 14, 13, "white")
+    C.rounded_star(14, 14, 10, "grey")
+    return C.image()
+
+
+@art("XingXing_Liang.png")
+def star_mark_lit(name):
+    C = Canvas(32, 32)
+    C.rounded_star(16, 16.5, 15, "sun_d")
+    C.rounded_star(16, 16, 13, "sun")
+    C.rounded_star(15, 14.5, 5, lighter("sun", 0.6))
+    return C.image()
+
+
+@art("HuangGuan_An.png")
+def crown_mark(name):
+    C = Canvas(36, 30)
+    icon_crown(C, 18, 15, 32, "grey")
+    return C.image()
+
+
+@art("HuangGuan_Liang.png")
+def crown_mark_lit(name):
+    C = Canvas(38, 32)
+    icon_crown(C, 19, 16, 34, "sun")
+    return C.image()
+
+
+@art("ready.png")
+def ready(name):
+    return big_text(330, 130, "Ready?", "sun", size=86)
+
+
+@art("go.png")
+def go(name):
+    return big_text(240, 140, "Go!", "green", size=104)
+
+
+@art("star1.png", "star2.png", "star3.png", "star4.png", "star5.png")
+def burst_star(name):
+    k = int(name[4])
+    col = ["sun", "coral", "teal", "lav", "sky"][k - 1]
+    s = [30, 24, 28, 22, 26][k - 1]
+    C = Canvas(s + 4, s + 4)
+    C.rounded_star((s + 4) / 2, (s + 4) / 2, s / 2, col, rot=k * 9)
+    return C.image()
+
+
+@art("newrecord.png")
+def new_record(name):
+    w, h = 180, 96
+    C = Canvas(w, h)
+    C.begin()
+    C.rrect(10, 12, w - 10, h - 16, 30, fill="red")
+    C.rrect(10, 12, w - 10, h - 16, 30, outline="white", width=4)
+    C.end(shadow=SHADOW)
+    C.text(w / 2, 32, "NEW", 22, stroke=2, stroke_fill="red_d")
+    C.text(w / 2, 58, "record!", 24, stroke=2, stroke_fill="red_d")
+    return rotate(C.image(), -8)
+
+
+# -- pause panel -----------------------------------------------------------------
+@art("ZanTing.png")
+def pause_panel(name):
+    C = panel(340, 450, "Paused", "teal", title_size=30)
+    return C.image()
+
+
+@art("JiXuTiaoZhan_1.png")
+def pause_continue(name):
+    return button(250, 72, "Continue", "green", icon=icon_play)
+
+
+@art("ChongXinKaiShi.png")
+def pause_restart(name):
+    return button(250, 72, "Restart", "blue")
+
+
+@art("TuiChuBeGuan.png")
+def pause_quit(name):
+    return button(250, 72, "Quit level", "coral")
+
+
+@art("YinYueShengYin.png")
+def pause_music(name):
+    return round_button(74, "purple", icon_note)
+
+
+@art("ShengYingTuBiao.png")
+def pause_sound(name):
+    return round_button(74, "purple", icon_speaker)
+
+
+@art("GuanBiXiaoGuo.png")
+def off_mark(name):
+    C = Canvas(74, 74)
+    C.circle(37, 36, 30, outline="red", width=6)
+    C.line([(17, 57), (57, 15)], "red", 6)
+    return C.image()
+
+
+# -- continue dialog -----------------------------------------------------------
+@art("timeout.png")
+def time_out(name):
+    return banner(400, 140, "Time's up!", "coral")
+
+
+@art("FuHuoTanKuang.png")
+def continue_popup(name):
+    w, h = 420, 380
+    C = panel(w, h, "Keep playing?", "blue", title_size=28)
+    C.begin()
+    icon_hourglass(C, 130, 150, 96)
+    C.end(shadow=SMALL_SHADOW)
+    C.text(200, 134, "+5 seconds", 34, fill="blue", anchor="lm")
+    C.text(200, 172, "to beat your score", 18, fill="ink2", anchor="lm", bold=False)
+    # bottom line: "Continues left  n / m" with the numbers at x 240 and 260 (from the left)
+    C.text(226, h - 38, "Continues left", 17, fill="ink2", anchor="rm")
+    C.line([(252, h - 48), (248, h - 28)], "ink2", 2)
+    return C.image()
+
+
+@art("MianFeFuHuo.png")
+def free_continue(name):
+    return button(184, 80, "Watch an ad\n+5 s", "green", size=19)
+
+
+@art("FuHuo.png")
+def prop_continue(name):
+    return button(184, 80, "Use a time\nprop: +5 s", "blue", size=19)
+
+
+@art("DaoJuBuZu.png")
+def no_props(name):
+    w, h = 380, 250
+    C = panel(w, h, "No time props", "coral", title_size=26)
+    C.begin()
+    icon_hourglass(C, 80, 150, 70)
+    C.end(opacity=0.5)
+    C.text(220, 136, "You have used all", 20, fill="ink", bold=False)
+    C.text(220, 164, "your time props.", 20, fill="ink", bold=False)
+    return C.image()
+
+
+@art("keepfives.png")
+def keep_five(name):
+    return banner(360, 120, "+5 seconds!", "green")
+
+
+def count_digit(d):
+    return big_text(150, 170, d, "sun", size=150, stroke=7)
+
+
+@art("numthree.png")
+def num_three(name):
+    return count_digit("3")
+
+
+@art("numtwo.png")
+def num_two(name):
+    return count_digit("2")
+
+
+@art("numone.png")
+def num_one(name):
+    return count_digit("1")
+
+
+@art("overclose.png")
+def over_close(name):
+    return round_button(64, "coral", icon_cross)
+
+
+@art("close.png")
+def close_small(name):
+    return round_button(56, "grey_d", icon_cross)
+
+
+@art("toolnumshow.png")
+def tool_num_show(name):
+    # the prop count label sits at (138, 35)
+    w, h = 180, 66
+    C = Canvas(w, h)
+    C.begin()
+    C.rrect(4, 6, w - 4, h - 6, 26, fill=(255, 255, 255, 240))
+    C.rrect(4, 6, w - 4, h - 6, 26, outline="blue", width=3)
+    C.end(shadow=SMALL_SHADOW)
+    icon_hourglass(C, 32, h / 2, 44)
+    C.text(86, h / 2, "Props", 17, fill="ink")
+    return C.image()
+
+
+# -- results --------------------------------------------------------------------
+RESULT_W, RESULT_H = 440, 600
+STAR_SLOTS = [(-122, 160), (-61, 144), (0, 140), (61, 144), (122, 160)]
+
+
+def result_star(k, col="sun"):
+    s = 66
+    C = Canvas(s + 8, s + 8)
+    C.begin()
+    icon_star(C, (s + 8) / 2, (s + 8) / 2, s, col)
+    C.end(shadow=SMALL_SHADOW)
+    return rotate(C.image(), (k - 3) * 6)
+
+
+@art("TiaoZhanChengGoDi.png")
+def result_panel(name):
+    w, h = RESULT_W, RESULT_H
+    C = panel(w, h, None)
+    # ribbon under the stars
+    C.rrect(40, 40, w - 40, 200, 40, fill=(255, 220, 140, 110))
+    # empty crown and star places (positions fixed by the results layer, from the top)
+    icon_crown(C, w / 2, 68, 84, (230, 222, 206))
+    for dx, dy in STAR_SLOTS:
+        C.rounded_star(w / 2 + dx, dy, 28, (232, 224, 210))
+    # score and best rows (labels centred at x 215, 267 and 303 from the top)
+    for y, cap, col in ((h - 333, "Score", "teal"), (h - 297, "Best", "sun_d")):
+        C.rrect(40, y - 20, w - 40, y + 20, 20, fill=lighter(col, 0.75))
+        C.text(56, y, cap, 18, fill=darker(col, 0.2), anchor="lm")
+    C.text(w / 2, 226, "Well done!", 26, fill="coral")
+    return C.image()
+
+
+@art("TiaoZhanShiBaiKuang.png")
+def fail_panel(name):
+    w, h = 440, 420
+    C = panel(w, h, "Not quite!", "grey_d", title_size=30)
+    C.circle(w / 2, 160, 58, fill="sky")
+    face(C, w / 2, 160, 58, "sad")
+    C.text(w / 2, 252, "No star this time.", 24, fill="ink")
+    C.text(w / 2, 286, "Have another go!", 22, fill="ink2", bold=False)
+    return C.image()
+
+
+@art("ChongXinTiaoZhan.png")
+def retry(name):
+    return button(260, 80, "Retry", "blue")
+
+
+@art("TiaoZhanXiaYiGuan.png")
+def next_level(name):
+    return button(260, 80, "Next level", "green", icon=None)
+
+
+@art("KaiQiXinGuanQia.png")
+def new_level(name):
+    return button(260, 80, "Next: new level!", "coral")
+
+
+@art("XingXingTuBiao_1.png", "XingXingTuBiao_2.png", "XingXingTuBiao_3.png", "XingXingTuBiao_4.png",
+     "XingXingTuBiao_5.png")
+def result_stars(name):
+    return result_star(int(name[-5]))
+
+
+@art("HuanggGuanTuBiao.png")
+def result_crown(name):
+    C = Canvas(104, 84)
+    C.begin()
+    icon_crown(C, 52, 42, 92, "sun")
+    C.end(shadow=SMALL_SHADOW)
+    return C.image()
+
+
+@art("PingLunTanKuang.png")
+def rating_popup(name):
+    w, h = 400, 330
+    C = panel(w, h, "Enjoying the game?", "purple", title_size=24)
+    for i in range(5):
+        icon_star(C, 80 + i * 60, 120, 44)
+    C.text(w / 2, 178, "A rating helps us a lot.", 20, fill="ink", bold=False)
+    return C.image()
+
+
+@art("LiJiPingLun.png")
+def rate_now(name):
+    return button(230, 76, "Rate now", "green")
+
+
+@art("vsmodelTile.png")
+def vs_unlocked_tile(name):
+    w, h = 400, 150
+    C = Canvas(w, h)
+    icon_players_big(C, 60, 60, 70)
+    C.text(250, 44, "Two-player mode", 24, fill="purple")
+    C.text(250, 76, "is open now!", 24, fill="purple")
+    C.text(w / 2, 122, "Play with a friend on one phone.", 17, fill="ink2", bold=False)
+    return C.image()
+
+
+def icon_players_big(C, x, y, s):
+    from .common import icon_players
+    C.circle(x, y, s * 0.62, fill=lighter("purple", 0.6))
+    icon_players(C, x, y + 4, s, "coral", "blue")
+
+
+@art("vsmodelButton.png")
+def vs_button_go(name):
+    return button(240, 76, "Let's play", "purple")

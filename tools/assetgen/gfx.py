@@ -1,0 +1,300 @@
+"""Drawing primitives for the Tidy Therapy art: one palette, rounded shapes, soft shadows.
+
+Everything is drawn supersampled on an RGBA canvas and reduced at the end, so edges are smooth.
+Coordinates are in image pixels (= design units), y measured from the top of the image.
+"""
+import math
+import os
+
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FONT_DIR = "/usr/share/fonts/truetype/dejavu"
+BOLD = os.path.join(FONT_DIR, "DejaVuSans-Bold.ttf")
+REGULAR = os.path.join(FONT_DIR, "DejaVuSans.ttf")
+
+# One palette for the whole game.
+P = {
+    "ink": (46, 58, 89),
+    "ink2": (84, 98, 130),
+    "white": (255, 255, 255),
+    "cream": (255, 248, 236),
+    "paper": (250, 244, 232),
+    "sand": (240, 226, 200),
+    "teal": (63, 184, 175),
+    "teal_d": (38, 140, 133),
+    "mint": (178, 232, 214),
+    "coral": (255, 133, 112),
+    "coral_d": (222, 96, 78),
+    "sun": (255, 205, 86),
+    "sun_d": (236, 160, 30),
+    "sky": (132, 202, 236),
+    "sky_l": (210, 236, 250),
+    "blue": (77, 140, 230),
+    "blue_d": (50, 100, 190),
+    "lav": (190, 168, 232),
+    "purple": (150, 110, 210),
+    "purple_d": (112, 76, 172),
+    "green": (120, 196, 120),
+    "green_d": (72, 150, 80),
+    "red": (236, 84, 100),
+    "red_d": (190, 52, 70),
+    "grey": (182, 188, 200),
+    "grey_l": (226, 230, 236),
+    "grey_d": (108, 116, 132),
+    "wood": (214, 160, 108),
+    "wood_d": (168, 114, 70),
+    "pink": (255, 182, 193),
+    "orange": (255, 160, 64),
+    "brown": (140, 96, 64),
+    "black": (30, 34, 44),
+}
+
+
+def c(name, a=255):
+    """A palette colour as RGBA (name or tuple)."""
+    if isinstance(name, str):
+        col = P[name]
+    else:
+        col = name
+    if len(col) == 4:
+        return col
+    return (col[0], col[1], col[2], a)
+
+
+def mix(a, b, t):
+    a = c(a)
+    b = c(b)
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(4))
+
+
+def darker(col, t=0.25):
+    return mix(col, (0, 0, 0), t)
+
+
+def lighter(col, t=0.35):
+    return mix(col, (255, 255, 255), t)
+
+
+_font_cache = {}
+
+
+def font(size, bold=True):
+    key = (int(size), bold)
+    if key not in _font_cache:
+        _font_cache[key] = ImageFont.truetype(BOLD if bold else REGULAR, int(size))
+    return _font_cache[key]
+
+
+class Canvas:
+    """An RGBA image drawn at ss times its size."""
+
+    def __init__(self, w, h, ss=3, bg=None):
+        self.w, self.h, self.ss = int(w), int(h), ss
+        self.img = Image.new("RGBA", (self.w * ss, self.h * ss), c(bg) if bg else (0, 0, 0, 0))
+        self._stack = []
+
+    # -- layers --------------------------------------------------------------
+    def begin(self):
+        """Start drawing on a fresh transparent layer (for shadows or masks)."""
+        self._stack.append(self.img)
+        self.img = Image.new("RGBA", self._stack[-1].size, (0, 0, 0, 0))
+
+    def end(self, shadow=None, opacity=1.0, clip=None):
+        """Finish the layer and paste it under-shadowed onto the previous one.
+
+        shadow: (dx, dy, blur, alpha) in design units, or None.
+        clip: a mask image ("L") that limits the layer.
+        """
+        layer = self.img
+        self.img = self._stack.pop()
+        if clip is not None:
+            a = layer.getchannel("A")
+            from PIL import ImageChops
+            layer.putalpha(ImageChops.multiply(a, clip))
+        if shadow:
+            dx, dy, blur, alpha = shadow
+            a = layer.getchannel("A")
+            sh = Image.new("RGBA", layer.size, (20, 30, 50, 0))
+            sh.putalpha(a.point(lambda v: int(v * alpha / 255)))
+            if blur:
+                sh = sh.filter(ImageFilter.GaussianBlur(blur * self.ss))
+            base = Image.new("RGBA", layer.size, (0, 0, 0, 0))
+            base.paste(sh, (int(dx * self.ss), int(dy * self.ss)), sh)
+            self.img = Image.alpha_composite(self.img, base)
+        if opacity < 1.0:
+            a = layer.getchannel("A").point(lambda v: int(v * opacity))
+            layer.putalpha(a)
+        self.img = Image.alpha_composite(self.img, layer)
+
+    def mask(self):
+        """The alpha of the current layer, for clipping later layers to it."""
+        return self.img.getchannel("A").copy()
+
+    # -- helpers -------------------------------------------------------------
+    def S(self, v):
+        return v * self.ss
+
+    def pts(self, pts):
+        return [(x * self.ss, y * self.ss) for x, y in pts]
+
+    def _draw(self):
+        return ImageDraw.Draw(self.img)
+
+    # -- shapes --------------------------------------------------------------
+    def rrect(self, x0, y0, x1, y1, r, fill=None, outline=None, width=0):
+        d = self._draw()
+        s = self.ss
+        r = max(0, min(r, (x1 - x0) / 2, (y1 - y0) / 2))
+        d.rounded_rectangle([x0 * s, y0 * s, x1 * s - 1, y1 * s - 1], radius=r * s,
+                            fill=c(fill) if fill else None,
+                            outline=c(outline) if outline else None, width=int(width * s))
+
+    def rect(self, x0, y0, x1, y1, fill):
+        d = self._draw()
+        s = self.ss
+        d.rectangle([x0 * s, y0 * s, x1 * s - 1, y1 * s - 1], fill=c(fill))
+
+    def ellipse(self, x0, y0, x1, y1, fill=None, outline=None, width=0):
+        d = self._draw()
+        s = self.ss
+        d.ellipse([x0 * s, y0 * s, x1 * s - 1, y1 * s - 1], fill=c(fill) if fill else None,
+                  outline=c(outline) if outline else None, width=int(width * s))
+
+    def circle(self, cx, cy, r, fill=None, outline=None, width=0):
+        self.ellipse(cx - r, cy - r, cx + r, cy + r, fill, outline, width)
+
+    def poly(self, pts, fill=None, outline=None, width=0):
+        d = self._draw()
+        d.polygon(self.pts(pts), fill=c(fill) if fill else None,
+                  outline=c(outline) if outline else None,
+                  width=int(width * self.ss) if outline else 0)
+
+    def line(self, pts, fill, width, round_caps=True):
+        d = self._draw()
+        s = self.ss
+        p = self.pts(pts)
+        d.line(p, fill=c(fill), width=int(width * s), joint="curve")
+        if round_caps:
+            r = width * s / 2
+            for (x, y) in (p[0], p[-1]):
+                d.ellipse([x - r, y - r, x + r, y + r], fill=c(fill))
+
+    def arc(self, cx, cy, r, a0, a1, fill, width):
+        d = self._draw()
+        s = self.ss
+        d.arc([(cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s], a0, a1, fill=c(fill),
+              width=int(width * s))
+
+    def pieslice(self, cx, cy, r, a0, a1, fill):
+        d = self._draw()
+        s = self.ss
+        d.pieslice([(cx - r) * s, (cy - r) * s, (cx + r) * s, (cy + r) * s], a0, a1, fill=c(fill))
+
+    def star(self, cx, cy, r, fill, inner=0.48, points=5, rot=0, outline=None, width=0):
+        pts = []
+        for i in range(points * 2):
+            rr = r if i % 2 == 0 else r * inner
+            a = math.radians(rot - 90 + i * 180 / points)
+            pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+        if outline:
+            self.line(pts + [pts[0]], outline, width)
+        self.poly(pts, fill)
+
+    def rounded_star(self, cx, cy, r, fill, rot=0, inner=0.5):
+        """A soft five-point star: the polygon plus round dots at its tips."""
+        self.star(cx, cy, r * 0.96, fill, inner=inner, rot=rot)
+        for i in range(5):
+            a = math.radians(rot - 90 + i * 72)
+            self.circle(cx + r * 0.86 * math.cos(a), cy + r * 0.86 * math.sin(a), r * 0.11, fill)
+
+    def text(self, x, y, s, size, fill="white", anchor="mm", bold=True, stroke=0, stroke_fill=None,
+             spacing=4, align="center"):
+        d = self._draw()
+        f = font(size * self.ss, bold)
+        kw = {}
+        if stroke:
+            kw = {"stroke_width": int(stroke * self.ss), "stroke_fill": c(stroke_fill or "ink")}
+        if "\n" in s:
+            d.multiline_text((x * self.ss, y * self.ss), s, font=f, fill=c(fill), anchor=anchor,
+                             spacing=spacing * self.ss, align=align, **kw)
+        else:
+            d.text((x * self.ss, y * self.ss), s, font=f, fill=c(fill), anchor=anchor, **kw)
+
+    def text_width(self, s, size, bold=True):
+        f = font(size * self.ss, bold)
+        return f.getlength(s) / self.ss
+
+    def fit_text(self, x, y, s, size, max_w, **kw):
+        """Text shrunk until it fits max_w."""
+        while size > 8 and self.text_width(s.split("\n")[0] if "\n" not in s else max(s.split("\n"), key=len), size, kw.get("bold", True)) > max_w:
+            size -= 1
+        self.text(x, y, s, size, **kw)
+        return size
+
+    # -- finishing -----------------------------------------------------------
+    def paste(self, im, x, y):
+        """Paste a finished (1x) image at design position (x, y) top-left."""
+        big = im.resize((im.width * self.ss, im.height * self.ss), Image.LANCZOS)
+        self.img.alpha_composite(big, (int(x * self.ss), int(y * self.ss)))
+
+    def image(self):
+        out = self.img.resize((self.w, self.h), Image.LANCZOS)
+        return out
+
+
+def soft_shadow_of(img, dx=0, dy=4, blur=5, alpha=80, pad=0):
+    """A copy of img with a soft drop shadow under it (same size, shadow clipped)."""
+    a = img.getchannel("A")
+    sh = Image.new("RGBA", img.size, (20, 30, 50, 0))
+    sh.putalpha(a.point(lambda v: int(v * alpha / 255)))
+    sh = sh.filter(ImageFilter.GaussianBlur(blur))
+    base = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    base.paste(sh, (dx, dy), sh)
+    return Image.alpha_composite(base, img)
+
+
+def gradient(w, h, top, bottom):
+    """A vertical gradient image."""
+    top = c(top)
+    bottom = c(bottom)
+    im = Image.new("RGBA", (w, h))
+    px = []
+    for y in range(h):
+        t = y / max(1, h - 1)
+        col = tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(4))
+        px.extend([col] * w)
+    im.putdata(px)
+    return im
+
+
+def rotate(img, deg):
+    """Rotate clockwise by deg, keeping the whole picture."""
+    return img.rotate(-deg, resample=Image.BICUBIC, expand=True)
+
+
+def trim_to(img, w, h):
+    """Centre img on a w x h transparent image."""
+    out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    out.alpha_composite(img, ((w - img.width) // 2, (h - img.height) // 2))
+    return out
+
+
+def tint(img, col, amount=1.0):
+    """Recolour the opaque parts of img toward col."""
+    col = c(col)
+    solid = Image.new("RGBA", img.size, col)
+    solid.putalpha(img.getchannel("A"))
+    return Image.blend(img, solid, amount)
+
+
+def greyscale(img, dark=1.0):
+    g = img.convert("LA").convert("RGBA")
+    if dark != 1.0:
+        g = Image.eval(g, lambda v: v)  # keep
+    g.putalpha(img.getchannel("A"))
+    return g
+
+
+def scaled(img, factor):
+    return img.resize((max(1, int(img.width * factor)), max(1, int(img.height * factor))), Image.LANCZOS)

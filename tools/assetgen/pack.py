@@ -1,0 +1,132 @@
+"""Packing frames into sheet pages, writing property lists, and rendering BMFont text fonts."""
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
+
+import gfx
+
+PAD = 2
+
+
+def shelf_pack(sizes, width):
+    """Positions for (w, h) sizes on shelves of the given width; returns (positions, height)."""
+    order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], -sizes[i][0], i))
+    pos = [None] * len(sizes)
+    x = y = shelf_h = 0
+    for i in order:
+        w, h = sizes[i]
+        if w + PAD > width:
+            return None, None
+        if x + w + PAD > width:
+            y += shelf_h
+            x = shelf_h = 0
+        pos[i] = (x + PAD, y + PAD)
+        x += w + PAD
+        shelf_h = max(shelf_h, h + PAD)
+    return pos, y + shelf_h + PAD
+
+
+def pack_sheet(frames):
+    """frames: list of (name, image). Returns (page image, {name: (x, y, w, h)})."""
+    sizes = [im.size for _, im in frames]
+    best = None
+    for width in (256, 512, 1024, 2048):
+        pos, height = shelf_pack(sizes, width)
+        if pos is None:
+            continue
+        height = ((height + 3) // 4) * 4
+        if height > 4096:
+            continue
+        area = width * height
+        # prefer squarer pages when the area is close
+        score = area * (1 + 1.0 * abs(width - height) / max(width, height))
+        if best is None or score < best[0]:
+            best = (score, width, height, pos)
+    _, width, height, pos = best
+    page = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+    rects = {}
+    for (name, im), (x, y) in zip(frames, pos):
+        page.alpha_composite(im, (x, y))
+        rects[name] = (x, y, im.width, im.height)
+    return page, rects
+
+
+def plist_text(rects, page_name, page_size):
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
+           '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
+           '<plist version="1.0">', "    <dict>", "        <key>frames</key>", "        <dict>"]
+    for name in sorted(rects):
+        x, y, w, h = rects[name]
+        out += ["            <key>%s</key>" % name,
+                "            <dict>",
+                "                <key>frame</key>",
+                "                <string>{{%d,%d},{%d,%d}}</string>" % (x, y, w, h),
+                "                <key>offset</key>",
+                "                <string>{0,0}</string>",
+                "                <key>rotated</key>",
+                "                <false/>",
+                "                <key>sourceColorRect</key>",
+                "                <string>{{0,0},{%d,%d}}</string>" % (w, h),
+                "                <key>sourceSize</key>",
+                "                <string>{%d,%d}</string>" % (w, h),
+                "            </dict>"]
+    out += ["        </dict>", "        <key>metadata</key>", "        <dict>",
+            "            <key>format</key>", "            <integer>2</integer>",
+            "            <key>realTextureFileName</key>", "            <string>%s</string>" % page_name,
+            "            <key>size</key>", "            <string>{%d,%d}</string>" % page_size,
+            "            <key>textureFileName</key>", "            <string>%s</string>" % page_name,
+            "        </dict>", "    </dict>", "</plist>", ""]
+    return "\n".join(out)
+
+
+def render_font(spec, page_name, face_name):
+    """Render a BMFont text font: returns (fnt text, page image).
+
+    spec: size, fill, stroke, stroke_colour, shadow (bool), chars.
+    """
+    size = spec["size"]
+    f = ImageFont.truetype(gfx.BOLD if spec.get("bold", True) else gfx.REGULAR, size)
+    stroke = spec.get("stroke", 0)
+    shadow = 2 if spec.get("shadow") else 0
+    pad = stroke + shadow + 1
+    ascent, descent = f.getmetrics()
+    line_h = ascent + descent + 2 * stroke
+    base = ascent + stroke
+    fill = gfx.c(spec.get("fill", "white"))
+    scol = gfx.c(spec.get("stroke_colour", "ink"))
+    chars = sorted(set(spec["chars"]))
+    glyphs = []
+    for ch in chars:
+        if ch == " ":
+            adv = int(round(f.getlength(" ")))
+            glyphs.append((ch, Image.new("RGBA", (1, 1), (0, 0, 0, 0)), 0, 0, adv))
+            continue
+        x0, y0, x1, y1 = f.getbbox(ch, anchor="la")
+        w = x1 - x0 + 2 * pad
+        h = y1 - y0 + 2 * pad
+        im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        d = ImageDraw.Draw(im)
+        org = (pad - x0, pad - y0)
+        if shadow:
+            sh = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+            ImageDraw.Draw(sh).text((org[0], org[1] + shadow), ch, font=f, anchor="la", fill=(20, 30, 50, 110),
+                                    stroke_width=stroke, stroke_fill=(20, 30, 50, 110))
+            im = Image.alpha_composite(im, sh.filter(ImageFilter.GaussianBlur(1)))
+            d = ImageDraw.Draw(im)
+        d.text(org, ch, font=f, anchor="la", fill=fill, stroke_width=stroke, stroke_fill=scol)
+        adv = int(round(f.getlength(ch))) + stroke * 2 + spec.get("spacing", 0)
+        # offsets relative to the pen position at the top of the line
+        glyphs.append((ch, im, x0 - pad + stroke, y0 - pad + stroke, adv))
+    page, rects = pack_sheet([(ch, im) for ch, im, _, _, _ in glyphs])
+    lines = ['info face="%s" size=%d bold=1 italic=0 charset="" unicode=1 stretchH=100 smooth=1 aa=1 '
+             'padding=0,0,0,0 spacing=%d,%d outline=%d' % (face_name, size, PAD, PAD, stroke),
+             "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0 alphaChnl=0 redChnl=4 "
+             "greenChnl=4 blueChnl=4" % (line_h, base, page.width, page.height),
+             'page id=0 file="%s"' % page_name,
+             "chars count=%d" % len(glyphs)]
+    for ch, im, xo, yo, adv in glyphs:
+        x, y, w, h = rects[ch]
+        if ch == " ":
+            w = h = 0
+        lines.append("char id=%-4d x=%-5d y=%-5d width=%-5d height=%-5d xoffset=%-5d yoffset=%-5d "
+                     "xadvance=%-5d page=0  chnl=15" % (ord(ch), x, y, w, h, xo, yo, adv))
+    return "\n".join(lines) + "\n", page
