@@ -24,6 +24,10 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
+    bool describeText(std::string& text) const override {
+        text = text_;
+        return true;
+    }
     void setAlignment(TextAlign align);
     TextAlign getAlignment() const { return align_; }
     // 0 turns wrapping off; otherwise the content width is this width.

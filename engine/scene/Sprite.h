@@ -39,6 +39,7 @@ public:
     const Rect& getTextureRect() const { return rect_; }
     // The sheet frame shown, or the image file when the sprite shows a whole image.
     const std::string& getFrameName() const { return frameName_; }
+    std::string describeFrame() const override { return frameName_; }
 
     void setFlippedX(bool on) { flipX_ = on; }
     void setFlippedY(bool on) { flipY_ = on; }

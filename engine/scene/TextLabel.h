@@ -27,6 +27,10 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
+    bool describeText(std::string& text) const override {
+        text = text_;
+        return true;
+    }
     const std::string& getFontName() const { return fontName_; }
     float getFontSize() const { return fontSize_; }
     void setDimensions(Size dimensions);
