@@ -1,5 +1,6 @@
 // The per-frame cost of a 300-node scene: the update alone (no renderer), the software render by
-// the engine, and the same draw list replayed as raw SDL calls. Prints engine/raw for the render.
+// the engine, and the same draw list replayed as raw SDL calls. Prints engine/raw for the render,
+// measured with the two alternating frame by frame.
 #include "BenchScene.h"
 #include "RawDraw.h"
 
@@ -9,9 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 namespace {
 
@@ -90,23 +92,37 @@ void RenderRaw(benchmark::State& state) {
         w.raw->replay();
 }
 
+// Engine and raw frames alternate, so load on the machine weighs on both alike.
+void EngineOverRaw(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    World& w = world();
+    Clock::duration engine{}, raw{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        drawWithEngine(w);
+        auto t1 = Clock::now();
+        w.raw->replay();
+        engine += t1 - t0;
+        raw += Clock::now() - t1;
+    }
+    state.counters["ratio"] = double(engine.count()) / double(raw.count());
+}
+
 BENCHMARK(Update)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RenderEngine)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(RenderRaw)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(EngineOverRaw)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// Keeps the fastest time per benchmark over repetitions, the figure least disturbed by noise.
+// Collects the interleaved ratio of every repetition.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            double& best = fastest[r.run_name.function_name];
-            double t = r.GetAdjustedRealTime();
-            if (best == 0 || t < best) best = t;
-        }
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.counters.count("ratio"))
+                ratios.push_back(r.counters.at("ratio"));
     }
-    std::map<std::string, double> fastest;
+    std::vector<double> ratios;
 };
 
 } // namespace
@@ -121,8 +137,12 @@ int main(int argc, char** argv) {
     world();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double engine = reporter.fastest["RenderEngine"], raw = reporter.fastest["RenderRaw"];
-    if (engine > 0 && raw > 0) std::printf("render engine/raw: %.3f (goal 1.2 or less)\n", engine / raw);
+    if (!reporter.ratios.empty()) {
+        auto& r = reporter.ratios;
+        std::sort(r.begin(), r.end());
+        std::printf("render engine/raw: %.3f (median of %zu interleaved runs; goal 1.2 or less)\n",
+                    r[r.size() / 2], r.size());
+    }
     world().drawn = nullptr;
     benchmark::Shutdown();
     return 0;

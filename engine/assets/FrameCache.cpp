@@ -76,6 +76,11 @@ std::optional<std::vector<ParsedFrame>> parseFrames(XMLElement* frames, std::str
             why = "frame " + name + " has no valid rectangle";
             return std::nullopt;
         }
+        XMLElement* rotated = dictValue(value, "rotated");
+        if (rotated && std::string(rotated->Name()) == "true") {
+            why = "frame " + name + " is stored rotated, which sheets here never are";
+            return std::nullopt;
+        }
         XMLElement* sizeValue = dictValue(value, "sourceSize");
         auto original = sizeValue ? parseSize(sizeValue->GetText()) : std::optional<Size>(rect->size);
         if (!original) {

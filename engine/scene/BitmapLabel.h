@@ -24,8 +24,8 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
-    bool describeText(std::string& out) const override {
-        out = text_;
+    bool describeText(std::string& text) const override {
+        text = text_;
         return true;
     }
     void setAlignment(TextAlign align);

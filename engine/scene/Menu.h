@@ -33,6 +33,7 @@ public:
     bool isEnabled() const { return enabled_; }
     // The frame or image shown now.
     const std::string& getFrameName() const { return shown()->getName(); }
+    std::string describeFrame() const override { return getFrameName(); }
     // Whether a world point lies on the button.
     bool hits(Vec2 world) const;
 

@@ -22,6 +22,7 @@ public:
     void setPreferredSize(Size size) { setContentSize(size); }
     Size getPreferredSize() const { return getContentSize(); }
     const std::string& getFrameName() const { return frame_->getName(); }
+    std::string describeFrame() const override { return getFrameName(); }
 
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 

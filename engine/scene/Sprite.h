@@ -40,6 +40,7 @@ public:
     const Rect& getTextureRect() const { return rect_; }
     // The sheet frame shown, or the image file when the sprite shows a whole image.
     const std::string& getFrameName() const { return frameName_; }
+    std::string describeFrame() const override { return frameName_; }
 
     void setFlippedX(bool on) { flipX_ = on; }
     void setFlippedY(bool on) { flipY_ = on; }
@@ -49,7 +50,6 @@ public:
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
     // Frame animations: a sheet frame of that name, else a whole image file of that name.
     void showFrame(const std::string& name) override;
-    std::string describeFrame() const override { return frameName_; }
 
 private:
     void show(Texture* texture, const Rect& rect, Size original, const std::string& name);

@@ -50,7 +50,9 @@ TEST_F(AssetTest, SheetFramesComeAndGoWithTheirSheet) {
     EXPECT_EQ(cache.findFrame("red.png"), red) << "unloading removes only the frames that sheet added";
     EXPECT_TRUE(cache.findFrame("blue.png"));
 
+    AutoreleasePool::current().drain();
     cache.unloadSheet("sheet.plist");
+    EXPECT_FALSE(TextureCache::get().find("sheet.png")) << "the page image goes once nothing uses it";
     for (const char* name : {"red.png", "green.png", "blue.png", "half.png", "trimmed.png"})
         EXPECT_FALSE(cache.findFrame(name)) << name;
     EXPECT_FALSE(cache.isSheetLoaded("sheet.plist"));
@@ -71,6 +73,10 @@ TEST_F(AssetTest, MalformedSheetLogsOneErrorAndLoadsNothing) {
         {"bad source size", plist(good + frameEntry("bad.png", "{{0,0},{16,16}}", "16x16"), kMetadata)},
         {"frame outside the page", plist(good + frameEntry("bad.png", "{{60,0},{16,16}}"), kMetadata)},
         {"frame that is not a dictionary", plist(good + "<key>bad.png</key><string>x</string>", kMetadata)},
+        {"rotated frame",
+         plist(good + "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string>"
+                      "<key>rotated</key><true/></dict>",
+               kMetadata)},
         {"missing page image",
          plist(good, "<key>metadata</key><dict><key>textureFileName</key><string>gone.png</string></dict>")},
         {"page that is not an image", plist(good, "<key>metadata</key><dict><key>textureFileName</key>"

@@ -81,7 +81,7 @@ TEST_F(MenuTest, ReleaseInsideThePressedButtonRunsItsCallback) {
 TEST_F(MenuTest, PressedButtonShowsItsSelectedLook) {
     touch(TouchPhase::Began, 200, 400);
     EXPECT_TRUE(left->isSelected());
-    EXPECT_EQ(left->getFrameName(), "green.png");
+    EXPECT_EQ(left->describeFrame(), "green.png");
     touch(TouchPhase::Moved, 100, 400);
     EXPECT_EQ(left->getFrameName(), "red.png");
     touch(TouchPhase::Ended, 100, 400);

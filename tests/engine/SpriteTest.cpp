@@ -38,6 +38,7 @@ TEST_F(SpriteTest, FramesSetSizeAndName) {
     EXPECT_EQ(s->getContentSize(), Size(16, 16));
     ASSERT_TRUE(s->setFrame("trimmed.png"));
     EXPECT_EQ(s->getFrameName(), "trimmed.png");
+    EXPECT_EQ(s->describeFrame(), "trimmed.png") << "tree dumps show the frame";
     EXPECT_EQ(s->getContentSize(), Size(16, 12)) << "the content size is the original, untrimmed size";
     EXPECT_EQ(s->getTextureRect(), Rect(48, 0, 8, 8));
     ASSERT_TRUE(s->setTexture("image.png"));
@@ -129,7 +130,9 @@ TEST_F(SpriteTest, BitmapLabelSizesAndPlacesGlyphs) {
     EXPECT_EQ(r.quads[1].dst, Rect(24, 2, 6, 12));
     EXPECT_EQ(r.quads[1].src, Rect(8, 0, 6, 12));
     label->setString("1");
-    EXPECT_EQ(label->getString(), "1");
+    std::string dumped;
+    EXPECT_TRUE(label->describeText(dumped));
+    EXPECT_EQ(dumped, "1");
     EXPECT_EQ(label->getContentSize(), Size(30, 16));
 
     BitmapLabel* unknown = BitmapLabel::create("0Z", "digits.fnt");

@@ -23,7 +23,7 @@ bool DesktopWindow::open(const std::string& title, int width, int height, std::s
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // fingers arrive as fingers only
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE);
     if (!window_) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;

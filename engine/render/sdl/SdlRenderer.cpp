@@ -152,48 +152,61 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     if (!tex) return;
     const Transform p = toPixels(world);
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
-    const SDL_Rect from{int(src.origin.x), int(src.origin.y), int(src.size.width), int(src.size.height)};
-
+    const SDL_Rect from{int(std::lround(src.origin.x)), int(std::lround(src.origin.y)),
+                        int(std::lround(src.size.width)), int(std::lround(src.size.height))};
     if (nearZero(p.b, size) && nearZero(p.c, size)) {
-        float x0 = p.a * dst.minX() + p.tx, x1 = p.a * dst.maxX() + p.tx;
-        float y0 = p.d * dst.minY() + p.ty, y1 = p.d * dst.maxY() + p.ty;
-        SDL_FRect to{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
-        int flip = (p.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (p.d > 0 ? SDL_FLIP_VERTICAL : 0);
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
-        if (flip == 0)
-            SDL_RenderCopyF(renderer_, tex, &from, &to);
-        else
-            SDL_RenderCopyExF(renderer_, tex, &from, &to, 0, nullptr, SDL_RendererFlip(flip));
-        ++stats_.copies;
-        return;
+        copyAxisAligned(tex, from, dst, p);
+    } else if (nearZero(p.a * p.c + p.b * p.d, std::hypot(p.a, p.b) * std::hypot(p.c, p.d))) {
+        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(tex, opacity);
+        copyRotated(tex, from, dst, p);
+    } else {
+        drawSkewed(tex, texture, src, dst, p, {color.r, color.g, color.b, opacity});
     }
+}
+
+void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst,
+                                  const Transform& p) {
+    float x0 = p.a * dst.minX() + p.tx, x1 = p.a * dst.maxX() + p.tx;
+    float y0 = p.d * dst.minY() + p.ty, y1 = p.d * dst.maxY() + p.ty;
+    SDL_FRect to{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    // Pixels run down, so an upright quad has p.d < 0; anything else is a mirror image.
+    int flip = (p.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (p.d > 0 ? SDL_FLIP_VERTICAL : 0);
+    if (flip == 0)
+        SDL_RenderCopyF(renderer_, tex, &from, &to);
+    else
+        SDL_RenderCopyExF(renderer_, tex, &from, &to, 0, nullptr, SDL_RendererFlip(flip));
+    ++stats_.copies;
+}
+
+void SdlRenderer::copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& p) {
+    // SDL turns the rectangle clockwise (in pixels, y down) about its centre; a mirrored quad is
+    // its vertical flip turned by the angle of its x axis.
     float lenX = std::hypot(p.a, p.b), lenY = std::hypot(p.c, p.d);
-    if (nearZero(p.a * p.c + p.b * p.d, lenX * lenY)) {
-        // A rotated rectangle: SDL turns it clockwise (in pixels, y down) about its centre.
-        Vec2 centre = p.apply({dst.midX(), dst.midY()});
-        float w = dst.size.width * lenX, h = dst.size.height * lenY;
-        SDL_FRect to{centre.x - w / 2, centre.y - h / 2, w, h};
-        bool mirrored = p.a * p.d - p.b * p.c > 0;
-        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(tex, opacity);
-        SDL_RenderCopyExF(renderer_, tex, &from, &to, std::atan2(p.b, p.a) * kRadToDeg, nullptr,
-                          mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-        ++stats_.rotatedCopies;
-        return;
-    }
-    // Skewed: two textured triangles. Vertex colours carry the tint, so the texture's own is reset.
+    Vec2 centre = p.apply({dst.midX(), dst.midY()});
+    float w = dst.size.width * lenX, h = dst.size.height * lenY;
+    SDL_FRect to{centre.x - w / 2, centre.y - h / 2, w, h};
+    bool mirrored = p.a * p.d - p.b * p.c > 0;
+    SDL_RenderCopyExF(renderer_, tex, &from, &to, std::atan2(p.b, p.a) * kRadToDeg, nullptr,
+                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    ++stats_.rotatedCopies;
+}
+
+void SdlRenderer::drawSkewed(SDL_Texture* tex, const Texture& texture, const Rect& src, const Rect& dst,
+                             const Transform& p, SDL_Color color) {
     float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
     float u0 = src.minX() / tw, u1 = src.maxX() / tw, v0 = src.minY() / th, v1 = src.maxY() / th;
-    SDL_Color c{color.r, color.g, color.b, opacity};
     auto vertex = [&](float x, float y, float u, float v) {
         Vec2 q = p.apply({x, y});
-        return SDL_Vertex{{q.x, q.y}, c, {u, v}};
+        return SDL_Vertex{{q.x, q.y}, color, {u, v}};
     };
     const SDL_Vertex quad[4] = {
         vertex(dst.minX(), dst.minY(), u0, v1), vertex(dst.maxX(), dst.minY(), u1, v1),
         vertex(dst.maxX(), dst.maxY(), u1, v0), vertex(dst.minX(), dst.maxY(), u0, v0)};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    // Vertex colours carry the tint, so the texture's own modulation stays neutral.
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_RenderGeometry(renderer_, tex, quad, 4, indices, 6);

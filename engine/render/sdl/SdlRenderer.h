@@ -45,6 +45,10 @@ private:
     SdlRenderer() = default;
     bool createOffscreenTarget(int w, int h);
     SDL_Texture* textureFor(const Texture& texture);
+    void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
+    void copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
+    void drawSkewed(SDL_Texture* tex, const Texture& texture, const Rect& src, const Rect& dst,
+                    const Transform& pixels, SDL_Color color);
     void dropTextures();
     void applyClip();
     // Design units of world space to pixels: x right, y down.
