@@ -33,6 +33,7 @@ public:
     bool callStatic(const std::string& className, const std::string& method, const std::string& signature,
                     const std::vector<HostArg>& args = {});
     const std::vector<Call>& calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
 
     // The host calls in: safe from any thread; handled on the main thread at the next drain().
     void deliver(const std::string& method, std::vector<HostArg> args);

@@ -31,7 +31,8 @@ std::string argText(const std::vector<stage::HostArg>& args, size_t i) {
 std::string cutUtf8(const std::string& text, size_t n) {
     if (text.size() <= n) return text;
     size_t end = n;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
     return text.substr(0, end);
 }
 
@@ -42,7 +43,9 @@ void call(const std::string& method, const std::string& signature, const std::ve
 
 } // namespace
 
-void install() { stage::Stage::get().host().setInboundHandler(handle); }
+void install() {
+    stage::Stage::get().host().setInboundHandler(handle);
+}
 
 void handle(const std::string& method, const std::vector<stage::HostArg>& args) {
     if (method == "SendVersion") {
@@ -57,18 +60,28 @@ void handle(const std::string& method, const std::vector<stage::HostArg>& args) 
     }
 }
 
-const std::string& versionText() { return version; }
+const std::string& versionText() {
+    return version;
+}
 
-void requestAppVersion() { call("getAppVersion", "()V", {}); }
+void requestAppVersion() {
+    call("getAppVersion", "()V", {});
+}
 
-void JavaCmd(int code, const std::string& text) { call("JavaCmd", "(ILjava/lang/String;)V", {code, text}); }
+void JavaCmd(int code, const std::string& text) {
+    call("JavaCmd", "(ILjava/lang/String;)V", {code, text});
+}
 
-void GameTalkingData(int level) { call("talkingDataUnlock", "(I)V", {level}); }
+void GameTalkingData(int level) {
+    call("talkingDataUnlock", "(I)V", {level});
+}
 
 void GameTalkingDataStar(int level, const std::string& label) {
     call("talkingDataStar", "(Ljava/lang/String;I)V", {cutUtf8(label, kMaxLabelBytes), level});
 }
 
-void reset() { version.clear(); }
+void reset() {
+    version.clear();
+}
 
 } // namespace HostLink

@@ -22,10 +22,14 @@ Table& table() {
 
 const char* nameOf(Screen s) {
     switch (s) {
-    case Screen::MainMenu: return "main menu";
-    case Screen::Pager: return "course pager";
-    case Screen::Intro: return "level intro";
-    case Screen::VersusMenu: return "two-player menu";
+    case Screen::MainMenu:
+        return "main menu";
+    case Screen::Pager:
+        return "course pager";
+    case Screen::Intro:
+        return "level intro";
+    case Screen::VersusMenu:
+        return "two-player menu";
     }
     return "?";
 }
@@ -37,9 +41,15 @@ bool replaceWith(stage::Scene* scene) {
 }
 } // namespace
 
-void add(Screen screen, SceneFactory factory) { table().screens[screen] = std::move(factory); }
-void addGame(int classNumber, SceneFactory factory) { table().games[classNumber] = std::move(factory); }
-void setPauseFactory(PauseFactory factory) { table().pause = std::move(factory); }
+void add(Screen screen, SceneFactory factory) {
+    table().screens[screen] = std::move(factory);
+}
+void addGame(int classNumber, SceneFactory factory) {
+    table().games[classNumber] = std::move(factory);
+}
+void setPauseFactory(PauseFactory factory) {
+    table().pause = std::move(factory);
+}
 
 stage::Scene* create(Screen screen) {
     auto it = table().screens.find(screen);
@@ -50,7 +60,9 @@ stage::Scene* create(Screen screen) {
     return it->second();
 }
 
-bool hasGame(int classNumber) { return table().games.count(classNumber) > 0; }
+bool hasGame(int classNumber) {
+    return table().games.count(classNumber) > 0;
+}
 
 stage::Scene* createGame(int classNumber) {
     auto it = table().games.find(classNumber);
@@ -69,9 +81,15 @@ stage::Node* createPause(stage::Node* game, int level) {
     return table().pause(game, level);
 }
 
-bool goTo(Screen screen) { return replaceWith(create(screen)); }
-bool goToGame(int classNumber) { return replaceWith(createGame(classNumber)); }
+bool goTo(Screen screen) {
+    return replaceWith(create(screen));
+}
+bool goToGame(int classNumber) {
+    return replaceWith(createGame(classNumber));
+}
 
-void clear() { table() = Table{}; }
+void clear() {
+    table() = Table{};
+}
 
 } // namespace Screens

@@ -1,0 +1,124 @@
+// The game binary: a desktop window by default, or headless for tests, scripts and screenshots.
+#include "app/AppDelegate.h"
+
+#include "stage/assets/Files.h"
+#include "stage/assets/SystemFont.h"
+#include "stage/audio/null/NullAudio.h"
+#include "stage/audio/sdl/SdlAudio.h"
+#include "stage/base/Log.h"
+#include "stage/host/desktop/DesktopHost.h"
+#include "stage/platform/Options.h"
+#include "stage/platform/desktop/DesktopWindow.h"
+#include "stage/platform/headless/HeadlessDriver.h"
+#include "stage/render/sdl/SdlRenderer.h"
+#include "stage/runtime/Stage.h"
+#include "stage/store/KeyValueStore.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kAppName = "tidytherapy";
+// Frames the simulated player takes to watch a rewarded advertisement in headless runs.
+constexpr int kHeadlessAdFrames = 30;
+
+std::string assetsDir(const stage::LaunchOptions& o) {
+    if (!o.assetsDir.empty()) return o.assetsDir;
+    std::error_code ec;
+    if (std::filesystem::is_directory(TIDY_ASSETS_DIR, ec)) return TIDY_ASSETS_DIR;
+    return "assets";
+}
+
+// The system-font names the screens use, drawn with the bundled fonts.
+void mapFonts() {
+    auto& fonts = stage::SystemFonts::get();
+    fonts.setBundledFont("DejaVuSans.ttf");
+    for (const char* bold : {"HiraKakuProN-W6", "Helvetica-Bold"})
+        fonts.mapFont(bold, "DejaVuSans-Bold.ttf");
+    fonts.mapFont("STHeitiK-Light", "DejaVuSans.ttf");
+}
+
+bool openStore(const std::string& dataDir) {
+    auto store = std::make_unique<stage::KeyValueStore>();
+    bool ok = store->open((std::filesystem::path(dataDir) / "store.db").string());
+    stage::Stage::get().setStore(std::move(store));
+    return ok;
+}
+
+stage::DesktopHost::Options hostOptions(const stage::LaunchOptions& o) {
+    stage::DesktopHost::Options options;
+    options.version = TIDY_VERSION;
+    if (auto it = o.extra.find("import-dir"); it != o.extra.end()) options.importDir = it->second;
+    if (o.headless) options.adDelayFrames = kHeadlessAdFrames;
+    return options;
+}
+
+int runHeadless(const stage::LaunchOptions& o) {
+    stage::Stage& stage = stage::Stage::get();
+    stage.setWindowPixels(o.width, o.height);
+    stage.setClock(std::make_unique<stage::VirtualClock>());
+    auto audio = std::make_unique<stage::NullAudio>([] { return stage::Stage::get().getFrameCount(); });
+    audio->fileExists = [](const std::string& f) { return stage::Files::get().resourceExists(f); };
+    stage.setAudio(std::move(audio));
+    stage.setHost(std::make_unique<stage::DesktopHost>(hostOptions(o)));
+    AppDelegate app;
+    stage::HeadlessDriver driver(app);
+    int status = driver.run(o);
+    stage.reset();
+    return status;
+}
+
+int runWindow(const stage::LaunchOptions& o) {
+    stage::DesktopWindow window;
+    std::string error;
+    if (!window.open("My Game", o.width, o.height, error)) {
+        std::fprintf(stderr,
+                     "%s: %s\nWithout a display, run it headless, for example:\n"
+                     "  %s --headless --frames 120 --screenshot menu.png\n",
+                     kAppName, error.c_str(), kAppName);
+        return 1;
+    }
+    stage::Stage& stage = stage::Stage::get();
+    auto renderer = stage::SdlRenderer::createForWindow(window.window());
+    if (!renderer) {
+        std::fprintf(stderr, "%s: cannot draw in the window: %s\n", kAppName, SDL_GetError());
+        return 1;
+    }
+    stage.setRenderer(std::move(renderer));
+    stage.setAudio(std::make_unique<stage::SdlAudio>());
+    stage.setHost(std::make_unique<stage::DesktopHost>(hostOptions(o)));
+    AppDelegate app;
+    return window.run(app, o.frames);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = stage::parseLaunchOptions(argc, argv, {"import-dir"}, error);
+    if (!options) {
+        std::fprintf(stderr, "%s: %s\n%s", kAppName, error.c_str(), stage::launchUsage(kAppName).c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::printf(
+            "%s  --import-dir DIR     report DIR as the folder with an earlier installation's saves\n",
+            stage::launchUsage(kAppName).c_str());
+        return 0;
+    }
+    if (options->version) {
+        std::printf("%s %s\n", kAppName, TIDY_VERSION);
+        return 0;
+    }
+    stage::Files& files = stage::Files::get();
+    files.setResourceDir(assetsDir(*options));
+    files.setWritableDir(options->dataDir.empty() ? stage::Files::defaultWritableDir(kAppName)
+                                                  : options->dataDir);
+    mapFonts();
+    if (!openStore(files.writableDir()))
+        std::fprintf(stderr, "%s: saves cannot be kept this run\n", kAppName);
+    return options->headless ? runHeadless(*options) : runWindow(*options);
+}
