@@ -13,6 +13,7 @@ struct Table {
     std::map<Screen, SceneFactory> screens;
     std::map<int, SceneFactory> games;
     PauseFactory pause;
+    ContinueFactory continueDialog;
 };
 
 Table& table() {
@@ -79,6 +80,14 @@ stage::Node* createPause(stage::Node* game, int level) {
         return nullptr;
     }
     return table().pause(game, level);
+}
+
+stage::Node* createContinue(stage::Node* game, int score, int level, int target) {
+    if (!table().continueDialog) {
+        stage::logWarning("the continue dialog is not part of this build");
+        return nullptr;
+    }
+    return table().continueDialog(game, score, level, target);
 }
 
 bool goTo(Screen screen) {

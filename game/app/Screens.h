@@ -22,11 +22,15 @@ void add(Screen screen, SceneFactory factory);
 // Mini-games by class number (1..18) and the two-player games (19, 20).
 void addGame(int classNumber, SceneFactory factory);
 void setPauseFactory(PauseFactory factory);
+// Makes the continue dialog at time-out: (the game layer, score, level number, crown target).
+using ContinueFactory = std::function<stage::Node*(stage::Node* game, int score, int level, int target)>;
+void setContinueFactory(ContinueFactory factory);
 
 // A new scene of that screen, or null with a log line when it is not part of this build.
 stage::Scene* create(Screen screen);
 stage::Scene* createGame(int classNumber);
 stage::Node* createPause(stage::Node* game, int level);
+stage::Node* createContinue(stage::Node* game, int score, int level, int target);
 bool hasGame(int classNumber);
 
 // Replaces the running scene by the screen with the usual 0.1 s fade; false (and the running scene
