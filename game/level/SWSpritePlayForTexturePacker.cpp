@@ -34,7 +34,7 @@ bool SWSpritePlayForTexturePacker::playInit(const char* name, int first, int las
     // The animation shows its first frame on the next step; until then the sprite would draw the
     // whole page. When the frame is a region of that same page, show it now.
     stage::SpriteFrame* firstFrame = stage::FrameCache::get().findFrame(animate->getFrames().front());
-    if (firstFrame && firstFrame->getTexture() == getTexture()) setTextureRect(firstFrame->getRect());
+    if (firstFrame && firstFrame->getTexture() == getTexture()) setSpriteFrame(firstFrame);
     mosquitAnimate = runAction(animate);
     return true;
 }

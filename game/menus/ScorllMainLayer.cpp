@@ -279,6 +279,7 @@ void CourseMapLayer::unlockover(stage::Node* box) {
 }
 
 void CourseMapLayer::updatepropNum(float) {
-    if (auto* label = dynamic_cast<stage::BitmapLabel*>(getChildByTag(kPropLabelTag)))
-        label->setString(std::to_string(DataModel::getInstance()->getPropNum()));
+    auto* label = dynamic_cast<stage::BitmapLabel*>(getChildByTag(kPropLabelTag));
+    std::string count = std::to_string(DataModel::getInstance()->getPropNum());
+    if (label && label->getString() != count) label->setString(count);
 }
