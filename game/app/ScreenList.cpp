@@ -1,7 +1,9 @@
 #include "app/Screens.h"
+#include "menus/Orderloom.h"
 #include "menus/ScrollViewScene.h"
 
 // One line per screen class; a class registers the scene factory it offers.
 void registerAllScreens() {
+    Screens::add(Screen::MainMenu, [] { return Orderloom::createScene(); });
     Screens::add(Screen::Pager, [] { return ScrollViewScene::create(); });
 }
