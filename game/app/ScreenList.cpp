@@ -1,4 +1,6 @@
 #include "app/Screens.h"
+#include "games/HistoryGame01.h"
+#include "menus/GamePauseLayer.h"
 #include "menus/Orderloom.h"
 #include "menus/ScrollViewScene.h"
 
@@ -6,4 +8,6 @@
 void registerAllScreens() {
     Screens::add(Screen::MainMenu, [] { return Orderloom::createScene(); });
     Screens::add(Screen::Pager, [] { return ScrollViewScene::create(); });
+    Screens::setPauseFactory(GamePauseLayer::createFor);
+    Screens::addGame(1, HistoryGame::createScene<HistoryGame01>);
 }
