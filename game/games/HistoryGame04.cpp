@@ -42,17 +42,10 @@ bool HistoryGame04::init() {
     p.unloadSheets = {"gameres1.plist", "gameres2.plist", "gameres3.plist"};
     p.loadSheets = {"walkLine.plist"};
     p.gameBatch = {"walkLine.png", 4, -1};
-    p.z = HudOrder{.hudBatch = 5,
-                   .secondBatch = 5,
-                   .timeLabel = 5,
-                   .caption = 5,
-                   .scoreLabel = 6,
-                   .hint = 4,
-                   .pauseButton = 5,
-                   .barBack = 5,
-                   .barFill = 6,
-                   .marks = 7,
-                   .litMarks = 7};
+    HudOrder& z = p.z;
+    z.hudBatch = z.secondBatch = z.timeLabel = z.caption = z.pauseButton = z.barBack = 5;
+    z.scoreLabel = z.barFill = 6;
+    z.marks = z.litMarks = 7;
     p.gate = TouchGate::PausePress;
     return initGame(p);
 }
@@ -331,8 +324,6 @@ void HistoryGame04::showTimeBonus() {
 }
 
 void HistoryGame04::personFall() {
-    // Rubbish on the head and a full lean can come in the same frame: one fall is enough.
-    if (getFail()) return;
     setFail(true);
     judgeRight();
     if (gameBatch()) {
