@@ -162,6 +162,37 @@ TEST_F(PauseLayerTest, LeaveUnloadsTheLevelSheetsAndOpensThePager) {
     EXPECT_EQ(scene(), pager);
 }
 
+// The two-player games are plain layers; their pause leads back to them and to their menu.
+TEST_F(PauseLayerTest, TheTwoPlayerGamesRestartThemselvesAndLeaveToTheirMenu) {
+    Scene* versusMenu = nullptr;
+    Screens::add(Screen::VersusMenu, [&] { return versusMenu = Scene::create(); });
+    for (int level : {19, 20}) {
+        Scene* again = nullptr;
+        Screens::addGame(level, [&] { return again = Scene::create(); });
+        for (int tag :
+             {GamePauseLayer::kTagRestart, GamePauseLayer::kTagLeave, GamePauseLayer::kTagContinue}) {
+            FrameCache::get().loadSheet("menuimage2.plist"); // as the two-player menu does
+            Scene* versus = Scene::create();
+            Layer* game = Layer::create();
+            versus->addChild(game);
+            runScene(versus);
+            game->getParent()->addChild(Screens::createPause(game, level), 10);
+            frames(1);
+            EXPECT_TRUE(game->isPaused());
+            tapNode(button(tag));
+            frames(12);
+            if (tag == GamePauseLayer::kTagRestart) {
+                EXPECT_EQ(scene(), again) << level;
+            } else if (tag == GamePauseLayer::kTagLeave) {
+                EXPECT_EQ(scene(), versusMenu) << level;
+            } else {
+                EXPECT_FALSE(game->isPaused()) << level;
+                EXPECT_EQ(DataModel::getInstance()->getGamelevel(), level);
+            }
+        }
+    }
+}
+
 TEST_F(PauseLayerTest, TheSwitchesAreKeptInTheModelAndTheirSlots) {
     playAndPause();
     struct Case {
