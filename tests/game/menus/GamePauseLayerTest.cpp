@@ -222,6 +222,10 @@ TEST_F(PauseLayerTest, TheSwitchesAreKeptInTheModelAndTheirSlots) {
     tapNode(button(GamePauseLayer::kTagContinue));
     key(Key::Back);
     EXPECT_NE(button(GamePauseLayer::kTagMusic)->getChildByTag(GamePauseLayer::kTagOffMark), nullptr);
+    // The next start of the app reads the switches back from their slots.
+    DataModel::reset();
+    EXPECT_EQ(DataModel::getInstance()->getMusicing_off(), 0);
+    EXPECT_EQ(DataModel::getInstance()->getSounding_off(), 1);
 }
 
 } // namespace
