@@ -102,6 +102,7 @@ TEST_F(MenuTest, PlayOpensThePagerOnItsFirstCourse) {
 
 TEST_F(MenuTest, AScreenNotInThisBuildLeavesTheMenuWhereItIs) {
     boot();
+    Screens::clear();
     tapNode(findTag(Orderloom::kVersus));
     advance(0.5f);
     EXPECT_NE(menu(), nullptr);
