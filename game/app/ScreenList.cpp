@@ -1,10 +1,13 @@
 #include "app/Screens.h"
-
 #include "games/HistoryGame01.h"
 #include "menus/GamePauseLayer.h"
+#include "menus/Orderloom.h"
+#include "menus/ScrollViewScene.h"
 
 // One line per screen class; a class registers the scene factory it offers.
 void registerAllScreens() {
+    Screens::add(Screen::MainMenu, [] { return Orderloom::createScene(); });
+    Screens::add(Screen::Pager, [] { return ScrollViewScene::create(); });
     Screens::setPauseFactory(GamePauseLayer::createFor);
     Screens::addGame(1, HistoryGame::createScene<HistoryGame01>);
 }
