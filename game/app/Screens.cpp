@@ -51,6 +51,9 @@ void addGame(int classNumber, SceneFactory factory) {
 void setPauseFactory(PauseFactory factory) {
     table().pause = std::move(factory);
 }
+void setContinueFactory(ContinueFactory factory) {
+    table().continueDialog = std::move(factory);
+}
 
 stage::Scene* create(Screen screen) {
     auto it = table().screens.find(screen);

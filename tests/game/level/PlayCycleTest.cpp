@@ -1,0 +1,259 @@
+#include "level/PlayFixture.h"
+#include "level/ProbeGame.h"
+#include "menus/GamePauseLayer.h"
+
+#include "stage/scene/NineSlice.h"
+
+using namespace stage;
+
+namespace {
+
+class PlayCycleTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        ProbeGame::params = GameParams::forLevel(2);
+        writeLevels({LevelNumbers{.level = 2, .stars = {"400", "600", "800", "1000", "1100"}}});
+    }
+
+    ProbeGame* start() {
+        runScene(HistoryGame::createScene<ProbeGame>());
+        return running<ProbeGame>();
+    }
+    // Runs the ready-go intro until the go sign has left; returns the frames it took.
+    int playIntro(ProbeGame* game) {
+        int n = 0;
+        while (!game->isStarted() && n < 300)
+            frames(1), ++n;
+        return n;
+    }
+    ProbeGame* play() {
+        ProbeGame* game = start();
+        playIntro(game);
+        return game;
+    }
+    int litMarks(const char* frame) const {
+        int n = 0;
+        for (const auto& child : running<ProbeGame>()->getChildren())
+            n += child->describeFrame() == frame;
+        return n;
+    }
+};
+
+TEST_F(PlayCycleTest, TheClockFollowsTheWallClockAndWarnsOnceAtTenSeconds) {
+    ProbeGame* game = start();
+    EXPECT_EQ(DataModel::getInstance()->getGamelevel(), 2);
+    EXPECT_EQ(DataModel::getInstance()->getGamenode(), game);
+    int introFrames = playIntro(game);
+    EXPECT_NEAR(introFrames, 102, 2); // ready 1.1 s, go 0.6 s
+    EXPECT_EQ(game->starts, 1);
+    EXPECT_EQ(timeLabel()->getString(), "20:00");
+    EXPECT_FLOAT_EQ(game->getTimes(), 1200);
+
+    frames(597);
+    EXPECT_GT(game->getTimes(), 600);
+    EXPECT_EQ(timeLabel()->getColor(), (Color3{255, 255, 255}));
+    EXPECT_EQ(effectsPlayed("surplus_music.mp3"), 0);
+    frames(3); // ten seconds of play, give or take the float the clock is kept in
+    EXPECT_NEAR(game->getTimes(), 600, 0.05);
+    EXPECT_EQ(timeLabel()->getColor(), (Color3{255, 0, 0}));
+    EXPECT_EQ(effectsPlayed("surplus_music.mp3"), 1);
+    EXPECT_TRUE(audioCalls().back().loop);
+
+    frames(150);
+    EXPECT_EQ(effectsPlayed("surplus_music.mp3"), 1);
+    EXPECT_EQ(timeLabel()->getColor(), (Color3{255, 0, 0}));
+}
+
+TEST_F(PlayCycleTest, TheTimeReadsSecondsAndSixtieths) {
+    const std::pair<int, const char*> cases[] = {{1200, "20:00"}, {1500, "25:00"}, {570, "09:30"},
+                                                 {599, "09:59"},  {61, "01:01"},   {0, "00:00"},
+                                                 {6000, "100:00"}};
+    for (const auto& [ticks, text] : cases)
+        EXPECT_EQ(HistoryGame::stringForObjectValue(ticks), text) << ticks;
+}
+
+TEST_F(PlayCycleTest, ASlowFrameRateDoesNotLengthenTheLevel) {
+    ProbeGame* game = play();
+    auto& clock = dynamic_cast<VirtualClock&>(Stage::get().clock());
+    // Two seconds of wall clock pass inside one frame.
+    clock.advanceFrames(120);
+    frames(1);
+    EXPECT_NEAR(game->getTimes(), 1200 - 121, 1);
+}
+
+TEST_F(PlayCycleTest, TimeInThePauseLayerIsNotCharged) {
+    ProbeGame* game = play();
+    frames(300);
+    const float before = game->getTimes();
+    EXPECT_NEAR(before, 900, 0.05);
+    key(Key::Back);
+    ASSERT_NE(overlay(), nullptr);
+    advance(10);
+    Node* panel = findTag(GamePauseLayer::kTagContinue, overlay());
+    ASSERT_NE(panel, nullptr);
+    tapNode(panel);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(game->getTimes(), before);
+    EXPECT_EQ(game->resumes, std::vector<bool>{false});
+    frames(60);
+    EXPECT_NEAR(game->getTimes(), before - 60, 0.05);
+}
+
+TEST_F(PlayCycleTest, StarsLightOnTheirExactThresholdsAndSeveralInOneFrame) {
+    ProbeGame* game = play();
+    game->counter = 1; // 200: below the first star
+    frames(1);
+    EXPECT_EQ(game->getGamelevelNum(), 0);
+    EXPECT_EQ(litMarks("XingXing_Liang.png"), 0);
+    game->counter = 2; // 400: exactly the first
+    frames(1);
+    EXPECT_EQ(game->getGamelevelNum(), 1);
+    EXPECT_EQ(litMarks("XingXing_Liang.png"), 1);
+    game->counter = 5; // 1000: the second, third and fourth at once
+    frames(1);
+    EXPECT_EQ(game->getGamelevelNum(), 4);
+    EXPECT_EQ(litMarks("XingXing_Liang.png"), 4);
+    EXPECT_EQ(game->getgameCrownNum(), 0);
+    // Each lit star sits on its mark.
+    Node* mark = findTag(HistoryGame::kTagFirstStarMark + 3);
+    bool onMark = false;
+    for (const auto& child : game->getChildren())
+        onMark |=
+            child->describeFrame() == "XingXing_Liang.png" && child->getPosition() == mark->getPosition();
+    EXPECT_TRUE(onMark);
+    EXPECT_EQ(game->getScore(), 1000);
+    EXPECT_EQ(dynamic_cast<BitmapLabel*>(findTag(HistoryGame::kTagScoreLabel))->getString(), "1000");
+}
+
+TEST_F(PlayCycleTest, TheBarFillsToTheTargetAndTheCrownLightsWhilePlayGoesOn) {
+    ProbeGame* game = play();
+    auto* fill = dynamic_cast<NineSlice*>(findTag(HistoryGame::kTagBarFill));
+    ASSERT_NE(fill, nullptr);
+    EXPECT_FALSE(fill->isVisible());
+    game->counter = 3; // 600 of 1200
+    frames(1);
+    EXPECT_TRUE(fill->isVisible());
+    EXPECT_FLOAT_EQ(fill->getPreferredSize().width, 600 * 190 / 1200 + 10);
+    game->counter = 7; // 1400, past the target
+    frames(1);
+    EXPECT_FLOAT_EQ(fill->getPreferredSize().width, 200);
+    EXPECT_EQ(game->getgameCrownNum(), 1);
+    EXPECT_EQ(game->getGamelevelNum(), 5);
+    EXPECT_EQ(litMarks("HuangGuan_Liang.png"), 1);
+    EXPECT_EQ(game->getTargetCopy(), 1200);
+    float before = game->getTimes();
+    frames(60);
+    EXPECT_NEAR(game->getTimes(), before - 60, 0.05);
+    EXPECT_EQ(litMarks("HuangGuan_Liang.png"), 1);
+}
+
+TEST_F(PlayCycleTest, TheHurryHintShowsInTheLastFiveSecondsOnlyUnderFiveStars) {
+    ProbeGame* game = play();
+    Node* hint = findTag(HistoryGame::kTagHint);
+    ASSERT_NE(hint, nullptr);
+    frames(897); // 5.05 s left
+    EXPECT_FALSE(hint->isVisible());
+    frames(3); // 5 s
+    EXPECT_TRUE(hint->isVisible());
+    game->counter = 6; // 1200: five stars
+    frames(2);
+    EXPECT_FALSE(hint->isVisible());
+}
+
+TEST_F(PlayCycleTest, TouchesWaitForTheGoSignButThePauseButtonWorksAtOnce) {
+    ProbeGame* game = start();
+    tap(240, 300);
+    frames(60);
+    tap(240, 300);
+    EXPECT_EQ(game->gameTouches, 0);
+    tapNode(findTag(HistoryGame::kTagPauseButton));
+    frames(4); // the button springs back for 0.05 s before it pauses
+    EXPECT_NE(overlay(), nullptr);
+    EXPECT_TRUE(game->isPaused());
+}
+
+TEST_F(PlayCycleTest, TheBackKeyPausesAndTheMenuKeyDoesNot) {
+    ProbeGame* game = play();
+    key(Key::Menu);
+    EXPECT_EQ(overlay(), nullptr);
+    key(Key::Back);
+    EXPECT_NE(overlay(), nullptr);
+    EXPECT_TRUE(game->isPaused());
+}
+
+// What the continue dialog would be handed; it stands in for the dialog in these tests.
+struct Handed {
+    Node* game = nullptr;
+    int score = -1, level = -1, target = -1, calls = 0;
+};
+
+TEST_F(PlayCycleTest, TimeOutHandsScoreLevelAndTargetToTheContinueDialogOnce) {
+    Handed handed;
+    Screens::setContinueFactory([&](Node* game, int score, int level, int target) {
+        handed = {game, score, level, target, handed.calls + 1};
+        game->pauseTree();
+        return Layer::create();
+    });
+    ProbeGame* game = play();
+    game->counter = 4;
+    advance(20);
+    EXPECT_EQ(handed.calls, 1);
+    EXPECT_EQ(handed.game, game);
+    EXPECT_EQ(handed.score, 800);
+    EXPECT_EQ(handed.level, 2);
+    EXPECT_EQ(handed.target, 1200);
+    EXPECT_EQ(overlays(), 1);
+    EXPECT_EQ(game->getTimes(), 0);
+    EXPECT_EQ(game->timeOuts, 1);
+    EXPECT_EQ(timeLabel()->getString(), "00:00");
+    EXPECT_EQ(effectsPlayed("timeout_music.mp3"), 1);
+    // The looping warning was stopped by its id.
+    int warningId = 0;
+    for (const auto& c : audioCalls())
+        if (c.call == "playEffect" && c.file == "surplus_music.mp3") warningId = c.id;
+    bool stopped = false;
+    for (const auto& c : audioCalls())
+        stopped |= c.call == "stopEffect" && c.id == warningId;
+    EXPECT_TRUE(stopped);
+
+    // A continue gives five seconds and the hook learns it follows a time-out.
+    game->setTimes(300);
+    game->setTimedaojishi(true);
+    game->resumeGame();
+    EXPECT_EQ(game->resumes, std::vector<bool>{true});
+    frames(60); // the first step only takes a fresh anchor
+    EXPECT_NEAR(game->getTimes(), 241, 0.05);
+    EXPECT_EQ(timeLabel()->getColor(), (Color3{255, 0, 0}));
+    EXPECT_EQ(effectsPlayed("surplus_music.mp3"), 2);
+}
+
+TEST_F(PlayCycleTest, WithoutAContinueDialogTheLevelStopsAtZeroAndSaysSo) {
+    ProbeGame* game = play();
+    advance(22);
+    EXPECT_EQ(game->getTimes(), 0);
+    EXPECT_EQ(effectsPlayed("timeout_music.mp3"), 1);
+    bool said = false;
+    for (const auto& w : loggedWarnings())
+        said |= w.find("continue dialog") != std::string::npos;
+    EXPECT_TRUE(said);
+    tap(240, 300);
+    EXPECT_EQ(game->gameTouches, 0);
+}
+
+TEST_F(PlayCycleTest, ALevelWithNoTargetOrMissingChildrenStillPlays) {
+    writeLevels({LevelNumbers{.level = 2, .stars = {"400", "", "800", "", ""}, .target = "0", .time = ""}});
+    ProbeGame* game = play();
+    ASSERT_NE(game, nullptr);
+    EXPECT_GE(game->getLevelParams().target, 1);
+    game->counter = 3;
+    frames(2);
+    EXPECT_GE(game->getGamelevelNum(), 1);
+    EXPECT_EQ(game->getgameCrownNum(), 1);
+    auto* fill = dynamic_cast<NineSlice*>(findTag(HistoryGame::kTagBarFill));
+    EXPECT_FLOAT_EQ(fill->getPreferredSize().width, 200);
+    advance(2);
+    EXPECT_EQ(game->getTimes(), 0);
+}
+
+} // namespace
