@@ -1,10 +1,14 @@
 #include "app/Screens.h"
 
 #include "games/HistoryGame01.h"
+#include "level/GameshoufeiLayer.h"
+#include "level/HistoryGame00.h"
 #include "menus/GamePauseLayer.h"
 
 // One line per screen class; a class registers the scene factory it offers.
 void registerAllScreens() {
     Screens::setPauseFactory(GamePauseLayer::createFor);
     Screens::addGame(1, HistoryGame::createScene<HistoryGame01>);
+    Screens::add(Screen::Intro, HistoryGame00::scene);
+    Screens::setContinueFactory(GameshoufeiLayer::createFor);
 }

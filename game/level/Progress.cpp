@@ -1,4 +1,5 @@
 #include "level/Progress.h"
+#include "level/LevelTable.h"
 
 #include "state/DataModel.h"
 #include "state/SaveSlots.h"
@@ -6,13 +7,11 @@
 #include "stage/base/Log.h"
 
 #include <algorithm>
-#include <array>
 
 namespace Progress {
 
 namespace {
-// Course 1 plays its levels in another order than its classes are numbered.
-constexpr std::array<int, 6> kCourseOneClasses{1, 3, 4, 5, 6, 2};
+using LevelTable::classOfLevel;
 
 bool known(int level, const char* what) {
     if (level >= 1 && level <= 18) return true;
@@ -25,17 +24,6 @@ void save(int slot, int value) {
     saveDataByKeyValue(slot, value);
 }
 } // namespace
-
-int classOfLevel(int level) {
-    if (level < 1 || level > 18) return 0;
-    return level <= 6 ? kCourseOneClasses[level - 1] : level;
-}
-
-int levelOfClass(int classNumber) {
-    for (int level = 1; level <= 18; ++level)
-        if (classOfLevel(level) == classNumber) return level;
-    return 0;
-}
 
 int courseOfLevel(int level) {
     return level >= 1 && level <= 18 ? (level - 1) / 6 + 1 : 0;

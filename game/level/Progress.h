@@ -5,10 +5,7 @@
 // progress is kept under the class number of the mini-game that plays the level.
 namespace Progress {
 
-// The class number (1..18) that plays level L, and back; 0 for a number outside 1..18.
-int classOfLevel(int level);
-int levelOfClass(int classNumber);
-// The course (1..3) that holds level L.
+// The course (1..3) that holds level L; 0 for a number outside 1..18.
 int courseOfLevel(int level);
 
 // What recordGameStar changed.

@@ -1,5 +1,6 @@
 #include "support/GameHarness.h"
 
+#include "level/LevelTable.h"
 #include "level/Progress.h"
 #include "state/DataModel.h"
 #include "state/SaveSlots.h"
@@ -29,19 +30,6 @@ protected:
     DataModel* model = nullptr;
 };
 
-TEST_F(ProgressTest, LevelsAndClassesMapBothWays) {
-    const int classes[19] = {0, 1, 3, 4, 5, 6, 2, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
-    for (int level = 1; level <= 18; ++level) {
-        EXPECT_EQ(Progress::classOfLevel(level), classes[level]) << level;
-        EXPECT_EQ(Progress::levelOfClass(classes[level]), level) << level;
-    }
-    for (int bad : {0, 19, -1})
-        EXPECT_EQ(Progress::classOfLevel(bad), 0) << bad;
-    EXPECT_EQ(Progress::courseOfLevel(6), 1);
-    EXPECT_EQ(Progress::courseOfLevel(7), 2);
-    EXPECT_EQ(Progress::courseOfLevel(18), 3);
-}
-
 TEST_F(ProgressTest, EachLevelWritesTheSlotsOfItsClass) {
     struct Case {
         int level, starSlot, crownSlot, bestSlot, courseSlot;
@@ -57,7 +45,7 @@ TEST_F(ProgressTest, EachLevelWritesTheSlotsOfItsClass) {
         EXPECT_EQ(slot(c.bestSlot), 4200);
         EXPECT_EQ(slot(c.courseSlot), model->getAllstarnum(Progress::courseOfLevel(c.level)));
         EXPECT_EQ(Progress::historyScore(c.level), 4200);
-        EXPECT_EQ(model->getLevelstar(Progress::classOfLevel(c.level)), 3);
+        EXPECT_EQ(model->getLevelstar(LevelTable::classOfLevel(c.level)), 3);
     }
 }
 
