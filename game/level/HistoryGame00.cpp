@@ -171,8 +171,10 @@ void HistoryGame00::onTouchEnded(Touch* touch) {
 void HistoryGame00::play() {
     const int level = LevelTable::levelOfClass(classNumber_);
     if (level == 0 || !Screens::hasGame(classNumber_)) {
-        logWarning("level intro: mini-game class " + std::to_string(classNumber_) +
-                   " is not part of this build; staying on the intro");
+        logWarning(
+            "level intro: " +
+            std::string(level == 0 ? "no mini-game to start" : "that mini-game is not part of this build") +
+            " (class " + std::to_string(classNumber_) + "); staying on the intro");
         return;
     }
     DataModel* model = DataModel::getInstance();
