@@ -52,8 +52,11 @@ protected:
         DataModel::getInstance()->setAddTimeNumMax(addTimeNumMax);
     }
 
-    // The probe playing level L, past its ready-go intro.
+    // The probe playing level L, past its ready-go intro; the display sheets are loaded first, as
+    // the intro's play button does.
     ProbeGame* playLevel(int level) {
+        stage::FrameCache::get().loadSheet("menuimage2.plist");
+        stage::FrameCache::get().loadSheet("menuimage4.plist");
         ProbeGame::params = GameParams::forLevel(level);
         runScene(HistoryGame::createScene<ProbeGame>());
         frames(kReadyGoFrames);
