@@ -1,5 +1,7 @@
 #include "app/Screens.h"
 #include "games/HistoryGame01.h"
+#include "level/GameshoufeiLayer.h"
+#include "level/HistoryGame00.h"
 #include "menus/GamePauseLayer.h"
 #include "menus/Orderloom.h"
 #include "menus/ScrollViewScene.h"
@@ -10,4 +12,6 @@ void registerAllScreens() {
     Screens::add(Screen::Pager, [] { return ScrollViewScene::create(); });
     Screens::setPauseFactory(GamePauseLayer::createFor);
     Screens::addGame(1, HistoryGame::createScene<HistoryGame01>);
+    Screens::add(Screen::Intro, HistoryGame00::scene);
+    Screens::setContinueFactory(GameshoufeiLayer::createFor);
 }

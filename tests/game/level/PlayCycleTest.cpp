@@ -253,6 +253,7 @@ TEST_F(PlayCycleTest, TimeOutHandsScoreLevelAndTargetToTheContinueDialogOnce) {
 }
 
 TEST_F(PlayCycleTest, WithoutAContinueDialogTheLevelStopsAtZeroAndSaysSo) {
+    Screens::setContinueFactory(nullptr);
     ProbeGame* game = play();
     advance(22);
     EXPECT_EQ(game->getTimes(), 0);
