@@ -1,4 +1,5 @@
 #include "games/HistoryGame04.h"
+#include "level/GameshoufeiLayer.h"
 #include "level/PlayFixture.h"
 #include "menus/GamePauseLayer.h"
 
@@ -290,6 +291,35 @@ TEST_F(BalanceWalkTest, AfterAPauseTheStreetStaysStillUntilTheWalkerIsUp) {
     const std::vector<Vec2> walking = scenery(game);
     frames(2);
     EXPECT_NE(scenery(game), walking);
+}
+
+TEST_F(BalanceWalkTest, FiveMoreSecondsAfterATimeOutWhileDownKeepTheStreetStillUntilUp) {
+    DataModel::getInstance()->setPropNum(1);
+    HistoryGame04* game = play();
+    ASSERT_NE(game, nullptr);
+    untilDown(game);
+    frames(20);
+    const std::vector<Vec2> frozen = scenery(game);
+    game->setTimes(1);
+    frames(2);
+    auto* dialog = running<GameshoufeiLayer>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(game->isPaused());
+    frames(75); // the time-out banner
+    dialog->propContinue();
+    for (int n = 0; n < 400 && running<GameshoufeiLayer>(); ++n)
+        frames(1);
+    ASSERT_EQ(running<GameshoufeiLayer>(), nullptr);
+    EXPECT_NEAR(game->getTimes(), 300, 1);
+    EXPECT_TRUE(game->getFail());
+    frames(60);
+    EXPECT_EQ(scenery(game), frozen);
+
+    const int metres = game->getMetres();
+    untilUp(game);
+    walk(game, 120);
+    EXPECT_NE(scenery(game), frozen);
+    EXPECT_GE(game->getMetres(), metres + 1);
 }
 
 TEST_F(BalanceWalkTest, LeavingTheLevelLetsGoOfTheStreetAndTheGoods) {
