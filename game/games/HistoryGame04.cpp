@@ -9,7 +9,6 @@
 #include "stage/scene/BitmapLabel.h"
 #include "stage/scene/Sprite.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -17,18 +16,18 @@
 using namespace stage;
 
 namespace {
-constexpr float kFallAngle = 45;  // degrees of lean that bring the figure down
-constexpr float kSmileAngle = 15; // up to this lean the figure still smiles
-constexpr float kLeanPull = 1.5f; // degrees per second the lean speed grows by, every frame
-constexpr float kNudge = 50;      // degrees per second one press of a button gives
-constexpr float kTimeBonus = 180; // three seconds, in ticks
-constexpr float kWarningTicks = 600;
+constexpr float kFallAngle = 45;     // degrees of lean that bring the figure down
+constexpr float kSmileAngle = 15;    // up to this lean the figure still smiles
+constexpr float kLeanPull = 1.5f;    // degrees per second the lean speed grows by, every frame
+constexpr float kNudge = 50;         // degrees per second one press of a button gives
+constexpr float kTimeBonus = 180;    // three seconds, in ticks
+constexpr float kWarningTicks = 600; // from ten seconds up the warning may sound again
 constexpr float kFallSeconds = 3.0f;
 constexpr int kHouseFrames = 59, kLineFrames = 71; // spawn when the counter passes these
 constexpr int kLoneClocks = 2;                     // clocks that fall alone at the start
 const char* const kFallSound = "canjiao_music.mp3";
 
-// The figure's z-orders in the game batch.
+// Z-orders in the game batch.
 constexpr int kZLine = 2, kZFirstHouse = 3, kZHouse = 4, kZBody = 5, kZHead = 6, kZWord = 7;
 constexpr int kZFlash = 7, kZGoods = 9, kZButton = 10, kZBonus = 100;
 

@@ -268,7 +268,10 @@ TEST_F(BalanceWalkTest, AfterAPauseTheStreetStaysStillUntilTheWalkerIsUp) {
     const std::vector<Vec2> frozen = scenery(game);
     // The pause button still works while down, with no press feedback.
     Vec2 at = centreOf(findTag(HistoryGame::kTagPauseButton, game));
+    clearRecords();
     down(0, at.x, at.y);
+    frames(1);
+    EXPECT_FALSE(played("button_music.mp3"));
     EXPECT_EQ(findTag(HistoryGame::kTagPauseButton, game)->getScale(), 1);
     up(0, at.x, at.y);
     frames(5);
