@@ -1,12 +1,15 @@
 #include "app/Screens.h"
-
 #include "games/HistoryGame01.h"
 #include "level/GameshoufeiLayer.h"
 #include "level/HistoryGame00.h"
 #include "menus/GamePauseLayer.h"
+#include "menus/Orderloom.h"
+#include "menus/ScrollViewScene.h"
 
 // One line per screen class; a class registers the scene factory it offers.
 void registerAllScreens() {
+    Screens::add(Screen::MainMenu, [] { return Orderloom::createScene(); });
+    Screens::add(Screen::Pager, [] { return ScrollViewScene::create(); });
     Screens::setPauseFactory(GamePauseLayer::createFor);
     Screens::addGame(1, HistoryGame::createScene<HistoryGame01>);
     Screens::add(Screen::Intro, HistoryGame00::scene);
