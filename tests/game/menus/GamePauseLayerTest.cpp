@@ -1,6 +1,7 @@
 #include "level/PlayFixture.h"
 
 #include "games/HistoryGame01.h"
+#include "level/HistoryGame00.h"
 #include "level/ProbeGame.h"
 #include "menus/GamePauseLayer.h"
 
@@ -127,16 +128,23 @@ TEST_F(PauseLayerTest, ComingBackFromTheBackgroundPausesARunningLevelOnce) {
 }
 
 TEST_F(PauseLayerTest, RestartStartsTheLevelAfresh) {
-    HistoryGame01* game = dynamic_cast<HistoryGame01*>(playClass(1));
+    playClass(1);
     frames(30);
     tap(80, 200);
     key(Key::Back);
     tapNode(button(GamePauseLayer::kTagRestart));
     EXPECT_EQ(DataModel::getInstance()->getGameNum(), 1);
+    // Restart goes by way of the level intro; its play button starts the level again.
+    frames(48);
+    auto* intro = running<HistoryGame00>();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->getClassNumber(), 1);
+    tapNode(findTag(101));
     frames(12);
     auto* fresh = running<HistoryGame01>();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, game);
+    // A new level (the old one is gone, so its address may come back): not yet past ready-go.
+    EXPECT_FALSE(fresh->isStarted());
     EXPECT_EQ(fresh->getWashes(), 0);
     EXPECT_EQ(DataModel::getInstance()->getGamenode(), fresh);
 }
