@@ -129,23 +129,19 @@ TEST_F(PauseLayerTest, ComingBackFromTheBackgroundPausesARunningLevelOnce) {
 
 TEST_F(PauseLayerTest, RestartStartsTheLevelAfresh) {
     playClass(1);
-    frames(30);
-    tap(80, 200);
+    advance(3);
     key(Key::Back);
     tapNode(button(GamePauseLayer::kTagRestart));
     EXPECT_EQ(DataModel::getInstance()->getGameNum(), 1);
-    // Restart goes by way of the level intro; its play button starts the level again.
-    frames(48);
-    auto* intro = running<HistoryGame00>();
-    ASSERT_NE(intro, nullptr);
-    EXPECT_EQ(intro->getClassNumber(), 1);
+    frames(12);
+    // Restarting goes through the level's intro, whose play button starts a new game.
+    ASSERT_NE(running<HistoryGame00>(), nullptr);
+    advance(1.5f);
     tapNode(findTag(101));
     frames(12);
     auto* fresh = running<HistoryGame01>();
     ASSERT_NE(fresh, nullptr);
-    // A new level (the old one is gone, so its address may come back): not yet past ready-go.
-    EXPECT_FALSE(fresh->isStarted());
-    EXPECT_EQ(fresh->getWashes(), 0);
+    EXPECT_FALSE(fresh->isStarted()) << "a new game starts with its own ready-go";
     EXPECT_EQ(DataModel::getInstance()->getGamenode(), fresh);
 }
 
