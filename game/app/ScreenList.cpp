@@ -1,5 +1,6 @@
 #include "app/Screens.h"
 #include "games/HistoryGame01.h"
+#include "games/HistoryGame03.h"
 #include "level/GameshoufeiLayer.h"
 #include "level/HistoryGame00.h"
 #include "menus/GamePauseLayer.h"
@@ -14,4 +15,5 @@ void registerAllScreens() {
     Screens::addGame(1, HistoryGame::createScene<HistoryGame01>);
     Screens::add(Screen::Intro, HistoryGame00::scene);
     Screens::setContinueFactory(GameshoufeiLayer::createFor);
+    Screens::addGame(3, HistoryGame::createScene<HistoryGame03>);
 }
