@@ -1,6 +1,7 @@
 #include "level/PlayFixture.h"
 
 #include "games/HistoryGame01.h"
+#include "level/HistoryGame00.h"
 #include "level/ProbeGame.h"
 #include "menus/GamePauseLayer.h"
 
@@ -127,17 +128,20 @@ TEST_F(PauseLayerTest, ComingBackFromTheBackgroundPausesARunningLevelOnce) {
 }
 
 TEST_F(PauseLayerTest, RestartStartsTheLevelAfresh) {
-    HistoryGame01* game = dynamic_cast<HistoryGame01*>(playClass(1));
-    frames(30);
-    tap(80, 200);
+    playClass(1);
+    advance(3);
     key(Key::Back);
     tapNode(button(GamePauseLayer::kTagRestart));
     EXPECT_EQ(DataModel::getInstance()->getGameNum(), 1);
     frames(12);
+    // Restarting goes through the level's intro, whose play button starts a new game.
+    ASSERT_NE(running<HistoryGame00>(), nullptr);
+    advance(1.5f);
+    tapNode(findTag(101));
+    frames(12);
     auto* fresh = running<HistoryGame01>();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, game);
-    EXPECT_EQ(fresh->getWashes(), 0);
+    EXPECT_FALSE(fresh->isStarted()) << "a new game starts with its own ready-go";
     EXPECT_EQ(DataModel::getInstance()->getGamenode(), fresh);
 }
 
