@@ -316,9 +316,11 @@ TEST_F(BrushCountTest, TimeOutHandsOverTheStrokesAndAContinueGoesOnWhereItStood)
 }
 
 TEST_F(BrushCountTest, WithTheClockAtZeroNeitherButtonCounts) {
+    // A continue dialog that cannot be made leaves the level standing at zero, still running.
+    Screens::setContinueFactory([](Node*, int, int, int) { return nullptr; });
     play("2");
     untilBrushing();
-    advance(2); // no continue dialog in this build: the level stands at zero
+    advance(2);
     ASSERT_EQ(game->getTimes(), 0);
     clearRecords();
     brush(game->getTarget());
