@@ -1,6 +1,8 @@
 #include "app/Screens.h"
 #include "games/HistoryGame01.h"
+#include "games/HistoryGame03.h"
 #include "games/HistoryGame04.h"
+#include "games/HistoryGame06.h"
 #include "level/GameshoufeiLayer.h"
 #include "level/HistoryGame00.h"
 #include "menus/GamePauseLayer.h"
@@ -14,6 +16,8 @@ void registerAllScreens() {
     Screens::setPauseFactory(GamePauseLayer::createFor);
     Screens::addGame(1, HistoryGame::createScene<HistoryGame01>);
     Screens::addGame(4, HistoryGame::createScene<HistoryGame04>);
+    Screens::addGame(6, HistoryGame::createScene<HistoryGame06>);
     Screens::add(Screen::Intro, HistoryGame00::scene);
     Screens::setContinueFactory(GameshoufeiLayer::createFor);
+    Screens::addGame(3, HistoryGame::createScene<HistoryGame03>);
 }

@@ -205,7 +205,10 @@ void GameLayer::starAction(float) {
     if (++burstCount_ < 3) return;
     unschedule("starAction");
     if (auto* badge = Sprite::createWithFrame("newrecord.png")) {
-        badge->setPosition(W * 3 / 4, visibleHeight() * 33 / 48);
+        // Beside the crown, 85 below the panel's top: on a 1040-high screen that is 33/48 of the
+        // height; on shorter ones it keeps the badge off the fifth star.
+        const float panelTop = visibleHeight() * 0.5f + (panel_ ? panel_->getContentSize().height * 0.5f : 0);
+        badge->setPosition(W * 3 / 4, panel_ ? panelTop - 85 : visibleHeight() * 33 / 48);
         badge->setScale(3.0f);
         badge->runAction(ScaleTo::create(0.5f, 1.0f));
         hudBatch_->addChild(badge, 10);

@@ -87,7 +87,6 @@ bool GameshoufeiLayer::init(HistoryGame* game, int finalScore, int levelId, int 
     } else {
         scheduleOnce([this](float) { bannerDone(nullptr); }, 1.2f, "bannerDone");
     }
-    schedule([this](float dt) { checkAdvertisement(dt); }, "checkAdvertisement");
     return true;
 }
 
@@ -162,6 +161,9 @@ void GameshoufeiLayer::bannerDone(Node* banner) {
     // setting lowered between plays) offers nothing.
     if (game_->getgameCrownNum() != 1 && used < DataModel::getInstance()->getAddTimeNumMax()) {
         shade_->setVisible(true);
+        // Only an offered continue can be granted: a report from an earlier request that comes in
+        // while the banner runs must not resume a game that is on its way to the results.
+        schedule([this](float dt) { checkAdvertisement(dt); }, "checkAdvertisement");
         return;
     }
     toResults();

@@ -27,9 +27,7 @@ bool knownClass(int c) {
 } // namespace
 
 Scene* HistoryGame00::scene() {
-    Scene* scene = Scene::create();
-    if (HistoryGame00* intro = create()) scene->addChild(intro);
-    return scene;
+    return wrapInScene(create());
 }
 
 bool HistoryGame00::init() {

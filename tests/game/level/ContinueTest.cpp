@@ -38,6 +38,8 @@ TEST_F(ContinueTest, NoContinueLeftOrACrownGoesFromTheBannerToTheResults) {
         SCOPED_TRACE(c.name);
         ProbeGame* game = playLevel(2);
         GameKeys::setAddTimeNum(c.used);
+        // The host reports an advertisement the player asked for earlier in this play.
+        DataModel::getInstance()->setIsLookAddSuccess(true);
         timeOut(game, c.counter);
         ASSERT_NE(dialog(), nullptr);
         EXPECT_NE(withFrame("timeout.png"), nullptr);
@@ -50,6 +52,9 @@ TEST_F(ContinueTest, NoContinueLeftOrACrownGoesFromTheBannerToTheResults) {
         ASSERT_NE(results, nullptr);
         EXPECT_EQ(results->getParent(), game->getParent());
         EXPECT_EQ(GameKeys::addTimeNum(), 0);
+        advance(3);
+        EXPECT_EQ(countdownLayer(), nullptr);
+        EXPECT_TRUE(game->isPaused());
     }
 }
 

@@ -97,7 +97,9 @@ TEST_F(IntroTest, TheFirstStartOfLevel6IsReportedOnce) {
 }
 
 TEST_F(IntroTest, PlayStaysOnTheIntroWhenTheClassCannotStart) {
-    // Class 3 is not part of this build; 0 and 19 are no mini-game at all.
+    // A build with the intro and no mini-game for class 3; 0 and 19 are no mini-game at all.
+    Screens::clear();
+    Screens::add(Screen::Intro, HistoryGame00::scene);
     for (int classNumber : {3, 0, 19}) {
         SCOPED_TRACE(classNumber);
         DataModel::getInstance()->setUnlockTrue2(1);
