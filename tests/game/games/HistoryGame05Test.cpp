@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 using namespace stage;
 
@@ -41,8 +42,9 @@ protected:
     }
     void press(int colour) { tapNode(button(colour)); }
     void trimTo(HistoryGame05* game, int colour, int length) {
-        while (game->getLength(colour) > length)
+        for (int n = 0; n < HistoryGame05::kMaxLength && game->getLength(colour) > length; ++n)
             press(colour);
+        ASSERT_EQ(game->getLength(colour), length);
     }
     std::array<int, 3> lengths(const HistoryGame05* game) const {
         return {game->getLength(1), game->getLength(2), game->getLength(3)};
@@ -60,13 +62,7 @@ protected:
             loseSet(game);
         ASSERT_TRUE(fits(lengths(game)));
     }
-    // Frames of game-batch sprites that are on screen.
-    int shown(const char* frame) const {
-        int n = 0;
-        for (const auto& child : findTag(HistoryGame05::kTagGameBatch)->getChildren())
-            n += child->describeFrame() == frame && child->isVisible();
-        return n;
-    }
+    // Sprites of that frame in the game batch.
     int present(const char* frame) const {
         int n = 0;
         for (const auto& child : findTag(HistoryGame05::kTagGameBatch)->getChildren())
@@ -310,3 +306,31 @@ TEST_F(PencilTest, APassPendingAtTimeOutCountsOnlyIfPlayContinues) {
 }
 
 } // namespace
+
+// A steady player: looks at each new set for 0.4 s, then trims the longer pencils down to the
+// shortest at about four presses a second, never losing a set.
+TEST_F(PencilTest, ASteadyPlayerEarnsFiveStarsWithTheShippedNumbers) {
+    std::remove((dataDir + "/levelData.xml").c_str());
+    HistoryGame05* game = play();
+    ASSERT_EQ(game->getLevelParams().time, 30);
+    auto longerPencil = [&] {
+        auto l = lengths(game);
+        const int m = *std::min_element(l.begin(), l.end());
+        auto longer = std::find_if(l.begin(), l.end(), [m](int x) { return x > m; });
+        return longer == l.end() ? 0 : static_cast<int>(longer - l.begin()) + 1;
+    };
+    for (int set = 0; set < 100 && game->getTimes() > 0; ++set) {
+        frames(24);
+        for (int c = longerPencil(); c != 0 && game->isMovable() && game->getTimes() > 0;
+             c = longerPencil()) {
+            press(c);
+            frames(13);
+        }
+        // The pass, the verdict and the next set rising.
+        while (game->getTimes() > 0 && !(game->isMovable() && longerPencil() != 0))
+            frames(1);
+    }
+    EXPECT_EQ(game->getTimes(), 0);
+    EXPECT_GE(game->getScore(), game->getLevelParams().stars[4]);
+    EXPECT_EQ(game->getGamelevelNum(), 5);
+}
