@@ -2,6 +2,7 @@
 #include "games/HistoryGame01.h"
 #include "games/HistoryGame03.h"
 #include "games/HistoryGame04.h"
+#include "games/HistoryGame05.h"
 #include "games/HistoryGame06.h"
 #include "level/GameshoufeiLayer.h"
 #include "level/HistoryGame00.h"
@@ -14,10 +15,11 @@ void registerAllScreens() {
     Screens::add(Screen::MainMenu, [] { return Orderloom::createScene(); });
     Screens::add(Screen::Pager, [] { return ScrollViewScene::create(); });
     Screens::setPauseFactory(GamePauseLayer::createFor);
-    Screens::addGame(1, HistoryGame::createScene<HistoryGame01>);
-    Screens::addGame(4, HistoryGame::createScene<HistoryGame04>);
-    Screens::addGame(6, HistoryGame::createScene<HistoryGame06>);
     Screens::add(Screen::Intro, HistoryGame00::scene);
     Screens::setContinueFactory(GameshoufeiLayer::createFor);
+    Screens::addGame(1, HistoryGame::createScene<HistoryGame01>);
     Screens::addGame(3, HistoryGame::createScene<HistoryGame03>);
+    Screens::addGame(4, HistoryGame::createScene<HistoryGame04>);
+    Screens::addGame(5, HistoryGame::createScene<HistoryGame05>);
+    Screens::addGame(6, HistoryGame::createScene<HistoryGame06>);
 }
