@@ -1,5 +1,6 @@
 #include "menus/GamePanelLayer.h"
 
+#include "level/SpriteButton.h"
 #include "menus/MenuParts.h"
 #include "state/DataModel.h"
 
@@ -24,15 +25,15 @@ bool GamePanelLayer::initPanel() {
     auto* touches = TouchOneByOne::create();
     touches->setSwallowTouches(true);
     touches->onBegan = [this](Touch* t) {
-        if (isInSprite(t, back_))
-            pressButton(back_);
+        if (SpriteButton::isInSprite(back_, t))
+            SpriteButton::press(back_);
         else
             touchBegan(t);
         return true;
     };
     touches->onEnded = [this](Touch* t) {
-        if (!isInSprite(t, back_)) return;
-        releaseButton(back_);
+        if (!SpriteButton::isInSprite(back_, t)) return;
+        SpriteButton::release(back_, nullptr);
         slideOut();
     };
     addListener(touches);

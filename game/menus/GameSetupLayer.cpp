@@ -1,5 +1,6 @@
 #include "menus/GameSetupLayer.h"
 
+#include "level/SpriteButton.h"
 #include "menus/MenuParts.h"
 #include "state/DataModel.h"
 
@@ -50,9 +51,9 @@ bool GameSetupLayer::init(Node*) {
 }
 
 void GameSetupLayer::touchBegan(const Touch* touch) {
-    if (isInSprite(touch, switchOf(this, kMusicSwitch)))
+    if (SpriteButton::isInSprite(switchOf(this, kMusicSwitch), touch))
         switchMusic();
-    else if (isInSprite(touch, switchOf(this, kSoundSwitch)))
+    else if (SpriteButton::isInSprite(switchOf(this, kSoundSwitch), touch))
         switchSound();
 }
 

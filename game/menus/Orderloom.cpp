@@ -2,6 +2,7 @@
 
 #include "app/HostLink.h"
 #include "app/Screens.h"
+#include "level/SpriteButton.h"
 #include "menus/GameAboutLayer.h"
 #include "menus/GameSetupLayer.h"
 #include "menus/MenuParts.h"
@@ -52,13 +53,13 @@ bool Orderloom::init() {
 
     auto* touches = TouchOneByOne::create();
     touches->onBegan = [this](Touch* t) {
-        if (Node* button = buttonAt(t)) pressButton(button);
+        if (Node* button = buttonAt(t)) SpriteButton::press(button);
         return true;
     };
     touches->onMoved = [](Touch*) {};
     touches->onEnded = [this](Touch* t) {
         if (Node* button = buttonAt(t)) {
-            releaseButton(button);
+            SpriteButton::release(button, nullptr);
             act(button);
         }
     };
@@ -145,10 +146,10 @@ Node* Orderloom::buttonAt(const Touch* touch) const {
     Node* menu1 = getChildByTag(kBatchMenu1);
     for (int tag : {kPlay, kSetup, kAbout}) {
         Node* button = menu1 ? menu1->getChildByTag(tag) : nullptr;
-        if (isInSprite(touch, button)) return button;
+        if (SpriteButton::isInSprite(button, touch)) return button;
     }
     Node* versus = getChildByTag(kVersus);
-    return isInSprite(touch, versus) ? versus : nullptr;
+    return SpriteButton::isInSprite(versus, touch) ? versus : nullptr;
 }
 
 void Orderloom::act(Node* button) {

@@ -1,4 +1,5 @@
 #include "app/Screens.h"
+#include "level/SpriteButton.h"
 #include "menus/ScorllMainLayer.h"
 #include "menus/ScrollViewScene.h"
 #include "state/DataModel.h"
@@ -17,9 +18,7 @@ void playButtonSound() {
 } // namespace
 
 bool CourseMapLayer::isInSprite(stage::Touch* touch, const stage::Node* sprite) const {
-    if (!touch || !sprite || !sprite->getParent()) return false;
-    stage::Vec2 at = sprite->getParent()->convertToNodeSpace(touch->getLocation());
-    return sprite->boundingBox().contains(at);
+    return sprite && sprite->getParent() && SpriteButton::isInSprite(sprite, touch);
 }
 
 bool CourseMapLayer::onTouchBegan(stage::Touch* touch) {
