@@ -1,5 +1,6 @@
 #include "app/Screens.h"
 #include "games/HistoryGame01.h"
+#include "games/HistoryGame02.h"
 #include "menus/GamePauseLayer.h"
 #include "menus/Orderloom.h"
 #include "menus/ScrollViewScene.h"
@@ -10,4 +11,5 @@ void registerAllScreens() {
     Screens::add(Screen::Pager, [] { return ScrollViewScene::create(); });
     Screens::setPauseFactory(GamePauseLayer::createFor);
     Screens::addGame(1, HistoryGame::createScene<HistoryGame01>);
+    Screens::addGame(2, HistoryGame::createScene<HistoryGame02>);
 }
