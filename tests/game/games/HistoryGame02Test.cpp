@@ -5,6 +5,7 @@
 #include "stage/scene/Sprite.h"
 #include "stage/scene/TextLabel.h"
 
+#include <filesystem>
 #include <set>
 
 using namespace stage;
@@ -321,6 +322,28 @@ TEST_F(HistoryGame02Test, AChargeInterruptedByTimeOutOrPauseIsSettledWhenPlayRes
         EXPECT_FALSE(game->getFail());
         waitVerdictGone();
     }
+}
+
+// A good player: reacts 0.2 s after a phone has arrived and lets go at 96, or at 95 when a fast
+// phone's odd charge would step over 96.
+TEST_F(HistoryGame02Test, AGoodPlayEarnsFiveStarsWithTheShippedLevelData) {
+    std::filesystem::remove(dataDir + "/levelData.xml");
+    standInContinueDialog();
+    HistoryGame02* game = play();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->getLevelParams().time, 30);
+    while (!game->isPaused()) {
+        for (int i = 0; i < 600 && !game->isReady() && !game->isPaused(); ++i)
+            frames(1);
+        if (game->isPaused()) break;
+        frames(12);
+        const bool stepsOver = game->getPhoneNumber() >= 5 && static_cast<int>(game->getCharge()) % 2 != 0;
+        holdTo(game, stepsOver ? 95 : 96);
+        release();
+        EXPECT_NE(verdict(), "res1wrong.png") << "phone " << game->getPhoneNumber() - 1;
+    }
+    EXPECT_GE(game->getPhoneNumber(), 16);
+    EXPECT_EQ(game->getGamelevelNum(), 5) << "score " << game->getScore();
 }
 
 } // namespace
