@@ -1,6 +1,8 @@
 #include "app/Screens.h"
 #include "games/HistoryGame01.h"
 #include "games/HistoryGame02.h"
+#include "level/GameshoufeiLayer.h"
+#include "level/HistoryGame00.h"
 #include "menus/GamePauseLayer.h"
 #include "menus/Orderloom.h"
 #include "menus/ScrollViewScene.h"
@@ -12,4 +14,6 @@ void registerAllScreens() {
     Screens::setPauseFactory(GamePauseLayer::createFor);
     Screens::addGame(1, HistoryGame::createScene<HistoryGame01>);
     Screens::addGame(2, HistoryGame::createScene<HistoryGame02>);
+    Screens::add(Screen::Intro, HistoryGame00::scene);
+    Screens::setContinueFactory(GameshoufeiLayer::createFor);
 }

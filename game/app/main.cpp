@@ -91,7 +91,7 @@ int runWindow(const stage::LaunchOptions& o) {
     stage.setAudio(std::make_unique<stage::SdlAudio>());
     stage.setHost(std::make_unique<stage::DesktopHost>(hostOptions(o)));
     AppDelegate app;
-    return window.run(app, o.frames);
+    return window.run(app, o.frames, o.screenshot);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "games/HistoryGame01.h"
 
+#include "level/SWSpritePlayForTexturePacker.h"
+
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
 #include "stage/runtime/Stage.h"
@@ -11,21 +13,6 @@ using namespace stage;
 
 namespace {
 const char* const kPanelFrames[] = {"xishoushoujibg.png", "xishouqianbaobg.png", "xishouyaoshibg.png"};
-
-std::vector<std::string> numberedFrames(const std::string& name, int first, int last) {
-    std::vector<std::string> frames;
-    for (int i = first; i <= last; ++i)
-        frames.push_back(name + std::to_string(i) + ".png");
-    return frames;
-}
-
-// A sprite flipping through name1.png, name2.png ... for ever.
-Sprite* playing(const std::string& name, int last, float delay) {
-    std::vector<std::string> frames = numberedFrames(name, 1, last);
-    Sprite* sprite = Sprite::createWithFrame(frames.front());
-    if (sprite) sprite->runAction(Animate::create(frames, delay, Animate::kForever));
-    return sprite;
-}
 } // namespace
 
 bool HistoryGame01::init() {
@@ -72,7 +59,7 @@ void HistoryGame01::buildGame() {
             batch->addChild(tap, 4);
         }
     }
-    water_ = playing("water", 2, 0.3f);
+    water_ = SWSpritePlayForTexturePacker::createPlay("water", 1, 2, 0.3f, true);
     if (water_) {
         water_->setVisible(false);
         water_->setPosition(columnCentre(1), H * 0.5f);
@@ -125,7 +112,7 @@ void HistoryGame01::wash(int column) {
     if (!batch) return;
     const float x = columnCentre(column), y = visibleHeight() * 0.5f - 100;
     showHand(x);
-    Sprite* spray = playing("waterspray", 2, 0.3f);
+    Sprite* spray = SWSpritePlayForTexturePacker::createPlay("waterspray", 1, 2, 0.3f, true);
     if (spray) {
         spray->setPosition(x, y);
         spray->runAction(Sequence::create(DelayTime::create(0.4f), RemoveSelf::create()));

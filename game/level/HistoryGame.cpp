@@ -65,7 +65,7 @@ bool HistoryGame::initGame(const GameParams& params) {
     model->setGamelevel(getLevelNumber());
     model->setGamenode(this);
 
-    if (params_.entry.promptSlot == 26)
+    if (params_.entry.promptSlot == LevelTable::kSecondPromptSlot)
         promptCount_ = model->getPromptbooll();
     else
         promptCount_ = model->getPromptbool();

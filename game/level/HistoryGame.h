@@ -31,6 +31,12 @@
 // time-out. Time bonuses: change the time with setTimes and call rearmWarning() when your rule
 // says the warning may sound again. Extra millisecond clocks use oldtime1..3, which the overlays
 // reset to 0 before play resumes.
+//
+// Overlays (pause layer, continue dialog): pauseDelegate() stops the whole game tree;
+// resumeGame() clears oldtime..oldtime3, starts the tree again and tells the level through
+// resumed(), with true when play comes back after a time-out. The continue dialog reads
+// getScore(), getLevelNumber(), getTargetCopy() and sets times and timedaojishi; the results
+// layer reads the same and getGamelevelNum(), getgameCrownNum().
 
 #include "level/LevelTable.h"
 #include "state/LevelData.h"

@@ -116,7 +116,7 @@ void HistoryGame::promptboolcall(float) {
 void HistoryGame::dismissPrompt() {
     DataModel* model = DataModel::getInstance();
     ++promptCount_;
-    if (params_.entry.promptSlot == 26)
+    if (params_.entry.promptSlot == LevelTable::kSecondPromptSlot)
         model->setPromptbooll(promptCount_);
     else
         model->setPromptbool(promptCount_);

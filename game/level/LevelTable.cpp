@@ -8,9 +8,8 @@ namespace {
 constexpr WarningKind kLoop = WarningKind::Loop;
 constexpr WarningKind kRepeat = WarningKind::Repeat;
 
-// Slots 25 and 26 hold the prompt counters of levels 1 and 15 (Promptbool, Promptbooll).
 constexpr std::array<LevelEntry, 18> kLevels{{
-    {1, 1, 100, kRepeat, true, 25},
+    {1, 1, 100, kRepeat, true, kPromptSlot},
     {2, 3, 200, kLoop, true, 0},
     {3, 4, 300, kLoop, false, 0},
     {4, 5, 1000, kLoop, true, 0},
@@ -24,7 +23,7 @@ constexpr std::array<LevelEntry, 18> kLevels{{
     {12, 12, 30, kLoop, true, 0},
     {13, 13, 300, kLoop, false, 0},
     {14, 14, 500, kLoop, true, 0},
-    {15, 15, 200, kLoop, true, 26},
+    {15, 15, 200, kLoop, true, kSecondPromptSlot},
     {16, 16, 500, kLoop, true, 0},
     {17, 17, 400, kLoop, true, 0},
     {18, 18, 200, kLoop, false, 0},

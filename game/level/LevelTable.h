@@ -19,6 +19,9 @@ struct LevelEntry {
 
 namespace LevelTable {
 
+// Save slots of the two first-play prompt counters: Promptbool (level 1) and Promptbooll (level 15).
+constexpr int kPromptSlot = 25, kSecondPromptSlot = 26;
+
 // The entry of level 1..18, or null.
 const LevelEntry* forLevel(int level);
 // The entry played by class 1..18, or null.

@@ -35,7 +35,6 @@ constexpr const char* kEffects[] = {
 float visibleHeight() {
     return Stage::get().getVisibleSize().height;
 }
-
 } // namespace
 
 Scene* Orderloom::createScene() {

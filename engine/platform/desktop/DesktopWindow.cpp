@@ -116,7 +116,7 @@ void DesktopWindow::handleEvents(Application& app) {
     }
 }
 
-int DesktopWindow::run(Application& app, int maxFrames) {
+int DesktopWindow::run(Application& app, int maxFrames, const std::string& screenshot) {
     if (!app.didFinishLaunching()) return 1;
     Stage& stage = Stage::get();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -132,8 +132,11 @@ int DesktopWindow::run(Application& app, int maxFrames) {
         double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < stage.getFrameTime()) SDL_Delay(Uint32((stage.getFrameTime() - spent) * 1000));
     }
+    int status = 0;
+    if (!screenshot.empty() && (!stage.renderer() || !stage.renderer()->saveScreenshot(screenshot)))
+        status = 1;
     stage.reset();
-    return 0;
+    return status;
 }
 
 } // namespace stage

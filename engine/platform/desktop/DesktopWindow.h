@@ -22,8 +22,9 @@ public:
     bool open(const std::string& title, int width, int height, std::string& error);
     SDL_Window* window() const { return window_; }
     // Launches the app and runs frames until the stage ends or the window is closed. Stops after
-    // maxFrames frames when that is positive (smoke tests).
-    int run(Application& app, int maxFrames = -1);
+    // maxFrames frames when that is positive, and saves the last frame to `screenshot` when one
+    // is named (smoke tests).
+    int run(Application& app, int maxFrames = -1, const std::string& screenshot = "");
 
 private:
     void handleEvents(Application& app);

@@ -4,8 +4,11 @@
 #include "state/DataModel.h"
 #include "state/GameKeys.h"
 
+#include "stage/audio/Audio.h"
 #include "stage/host/desktop/RecordingHost.h"
 #include "stage/runtime/Stage.h"
+
+#include <functional>
 
 using stage::HostArg;
 
@@ -76,4 +79,31 @@ TEST_F(HostLinkTest, MissingHostMethodsAreSkipped) {
     HostLink::JavaCmd(3, "");
     ASSERT_EQ(hostCalls().size(), 1u);
     EXPECT_FALSE(hostCalls()[0].found);
+}
+
+TEST_F(HostLinkTest, ScriptReturnCodesReachTheGameWhileTheMenuRuns) {
+    boot();
+    DataModel* model = DataModel::getInstance();
+    struct Case {
+        std::string type, text;
+        std::function<bool()> took;
+    };
+    const Case cases[] = {
+        {"1", "", [&] { return model->getIsLookAddSuccess(); }},
+        {"2", "1700000123", [&] { return model->getCurrentTime() == 1700000123; }},
+        {"4", "abc", [] { return GameKeys::adTime3() == 0; }},
+        {"5", "false", [] { return !GameKeys::isHaveReviewAd(); }},
+        {"6", " 66", [] { return GameKeys::adTime1() == 66; }},
+    };
+    GameKeys::setHaveReviewAd(true);
+    GameKeys::setAdTime3(5);
+    for (const Case& c : cases) {
+        hostSays("JavaReturnCode", {c.type, c.text});
+        EXPECT_TRUE(c.took()) << "type " << c.type << " \"" << c.text << "\"";
+    }
+    // Leaving from the menu stops its music first.
+    ASSERT_TRUE(stage::Stage::get().audio().isMusicPlaying());
+    hostSays("JavaReturnCode", {"7", ""});
+    EXPECT_TRUE(stage::Stage::get().isEnded());
+    EXPECT_FALSE(stage::Stage::get().audio().isMusicPlaying());
 }

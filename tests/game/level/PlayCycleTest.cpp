@@ -173,6 +173,30 @@ TEST_F(PlayCycleTest, TouchesWaitForTheGoSignButThePauseButtonWorksAtOnce) {
     EXPECT_TRUE(game->isPaused());
 }
 
+// Before the go sign the gate is shut; what a touch on the pause button still does depends on
+// how much of the touch the level's gate covers.
+TEST_F(PlayCycleTest, TheGateDecidesWhatThePauseButtonDoesWhileItIsShut) {
+    struct Case {
+        TouchGate gate;
+        bool pressed, paused;
+    };
+    const Case cases[] = {{TouchGate::GameTouches, true, true},
+                          {TouchGate::PausePress, false, true},
+                          {TouchGate::WholeTouch, false, false}};
+    for (const Case& c : cases) {
+        ProbeGame::params.gate = c.gate;
+        ProbeGame* game = start();
+        Node* button = findTag(HistoryGame::kTagPauseButton);
+        down(0, centreOf(button).x, centreOf(button).y);
+        frames(3);
+        EXPECT_EQ(button->getScale() > 1.05f, c.pressed) << int(c.gate);
+        up(0, centreOf(button).x, centreOf(button).y);
+        frames(4);
+        EXPECT_EQ(game->isPaused(), c.paused) << int(c.gate);
+        EXPECT_EQ(game->gameTouches, 0);
+    }
+}
+
 TEST_F(PlayCycleTest, TheBackKeyPausesAndTheMenuKeyDoesNot) {
     ProbeGame* game = play();
     key(Key::Menu);
@@ -229,6 +253,7 @@ TEST_F(PlayCycleTest, TimeOutHandsScoreLevelAndTargetToTheContinueDialogOnce) {
 }
 
 TEST_F(PlayCycleTest, WithoutAContinueDialogTheLevelStopsAtZeroAndSaysSo) {
+    Screens::setContinueFactory(nullptr);
     ProbeGame* game = play();
     advance(22);
     EXPECT_EQ(game->getTimes(), 0);

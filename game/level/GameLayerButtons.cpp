@@ -1,0 +1,235 @@
+// The results layer's ways out, its two notices and the new-best celebration.
+#include "level/GameLayer.h"
+
+#include "app/HostLink.h"
+#include "level/HistoryGame.h"
+#include "level/LevelTable.h"
+#include "level/SpriteButton.h"
+#include "state/DataModel.h"
+#include "state/GameKeys.h"
+
+#include "stage/actions/Actions.h"
+#include "stage/assets/FrameCache.h"
+#include "stage/base/Log.h"
+#include "stage/runtime/Stage.h"
+#include "stage/scene/Menu.h"
+#include "stage/scene/Sprite.h"
+
+#include <cstdlib>
+
+using namespace stage;
+
+namespace {
+constexpr float W = 480;
+float visibleHeight() {
+    return Stage::get().getVisibleSize().height;
+}
+
+// The sheets a level may have loaded; leaving the level gives them back.
+constexpr const char* kLevelSheets[] = {"walkLine.plist", "gameres1.plist", "gameres2.plist",
+                                        "gameres3.plist", "gameres4.plist", "menuimage2.plist"};
+void unloadLevelSheets() {
+    for (const char* sheet : kLevelSheets)
+        FrameCache::get().unloadSheet(sheet);
+}
+
+int randomBelow(int n) {
+    return int(lrand48() % n);
+}
+
+// A black layer over the whole screen that keeps every touch from what lies beneath.
+ColorLayer* popupShade(uint8_t alpha) {
+    auto* shade = ColorLayer::create({0, 0, 0, alpha});
+    auto* swallow = TouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onBegan = [](Touch*) { return true; };
+    shade->addListener(swallow);
+    shade->setScale(0);
+    shade->runAction(ScaleTo::create(0.2f, 1.0f));
+    return shade;
+}
+} // namespace
+
+bool GameLayer::onTouchBegan(Touch* touch) {
+    pressed_ = nullptr;
+    if (!noPopup_ || !buttonsActive_) return true;
+    for (int tag : {102, 103}) {
+        Node* button = buttonLayer_->getChildByTag(tag);
+        if (SpriteButton::isInSprite(button, touch)) {
+            pressed_ = button;
+            SpriteButton::press(button);
+            break;
+        }
+    }
+    return true;
+}
+
+void GameLayer::onTouchEnded(Touch* touch) {
+    RefPtr<Node> button = std::move(pressed_);
+    if (!button) return;
+    const bool onIt = SpriteButton::isInSprite(button.get(), touch);
+    const int tag = button->getTag();
+    SpriteButton::release(button.get(), onIt ? std::function<void()>([this, tag] {
+                              if (!noPopup_ || !buttonsActive_) return;
+                              tag == 102 ? retry() : next();
+                          })
+                                             : nullptr);
+}
+
+void GameLayer::onKey(bool menuKey) {
+    if (menuKey || !buttonsShown_) return;
+    DataModel* model = DataModel::getInstance();
+    if (!model->getMenucaidan() || model->getTimeover() != 1) return;
+    model->setTimeover(0);
+    // Still here when the pager is not part of this build: the key may be tried again.
+    if (!leaveToPager()) model->setTimeover(1);
+}
+
+void GameLayer::retry() {
+    game_->releaseArr();
+    DataModel* model = DataModel::getInstance();
+    model->setGameNum(LevelTable::classOfLevel(level_));
+    // Remember when the host clock last passed the advertisement spacing for this level.
+    const long now = model->getCurrentTime();
+    const long last = std::atol(GameKeys::levelTime(level_).c_str());
+    if (now > 0 && (last == 0 || now - last >= long(GameKeys::timeFor2Ad()) * 60))
+        GameKeys::setLevelTime(level_, std::to_string(now));
+    leaveTo(Screen::Intro);
+}
+
+void GameLayer::next() {
+    unloadLevelSheets();
+    game_->releaseArr();
+    if (level_ == 6 || level_ == 12 || level_ == 18) DataModel::getInstance()->setLiaochengNum(level_ / 6);
+    const int pinglunTimes = DataModel::getInstance()->getIntegerByKey("pinglunTimes");
+    if (!GameKeys::isPinglunShowed() && GameKeys::gamePlayTimes() >= pinglunTimes) {
+        GameKeys::setPinglunShowed(true);
+        showPinglun();
+        return;
+    }
+    leaveTo(Screen::Pager);
+}
+
+void GameLayer::choseLevel() {
+    if (!buttonsShown_ || !noPopup_ || !buttonsActive_) return;
+    leaveToPager();
+}
+
+bool GameLayer::leaveToPager() {
+    unloadLevelSheets();
+    game_->releaseArr();
+    return leaveTo(Screen::Pager);
+}
+
+bool GameLayer::leaveTo(Screen screen) {
+    const bool wasActive = buttonsActive_;
+    buttonsActive_ = false;
+    if (Screens::goTo(screen)) return true;
+    buttonsActive_ = wasActive;
+    return false;
+}
+
+void GameLayer::showPinglun() {
+    const float H = visibleHeight();
+    auto* shade = popupShade(200);
+    addChild(shade, 100, 10055);
+    auto* box = Sprite::createWithFrame("PingLunTanKuang.png");
+    if (!box) return;
+    box->setPosition(W * 0.5f, H * 10 / 20);
+    shade->addChild(box, 2);
+    const Size b = box->getContentSize();
+    auto* close =
+        ImageButton::createWithFrames("close.png", "close.png", [this](ImageButton*) { choseLevel(); });
+    auto* rate = ImageButton::createWithFrames("LiJiPingLun.png", "LiJiPingLun.png",
+                                               [this](ImageButton*) { goToPinglun(); });
+    if (!close || !rate) return;
+    close->setPosition(b.width - 10, b.height - 10);
+    rate->setPosition(b.width / 2, b.height / 2 - 80);
+    auto* menu = Menu::create({close, rate});
+    menu->setPosition(0, 0);
+    box->addChild(menu);
+}
+
+void GameLayer::goToPinglun() {
+    HostLink::JavaCmd(4, "");
+    removeChildByTag(10055);
+}
+
+void GameLayer::updatepromptVs() {
+    noPopup_ = false;
+    GameKeys::setHaveVSUnlockShow(true);
+    auto* shade = popupShade(150);
+    addChild(shade, 10, 99);
+    auto* box = Sprite::create("promptBox.png");
+    if (!box) return;
+    box->setPosition(W * 0.5f, visibleHeight() * 0.5f);
+    shade->addChild(box);
+    const Size b = box->getContentSize();
+    if (auto* title = Sprite::createWithFrame("vsmodelTile.png")) {
+        title->setPosition(b.width / 2, b.height / 2);
+        box->addChild(title);
+    }
+    auto* go = ImageButton::createWithFrames("vsmodelButton.png", "vsmodelButton.png",
+                                             [this](ImageButton*) { promptVsSure(); });
+    auto* close = ImageButton::createWithFrames("overclose.png", "overclose.png",
+                                                [this](ImageButton*) { promptVsClear(); });
+    if (!go || !close) return;
+    go->setPosition(b.width / 2, go->getContentSize().height / 2 + 20);
+    close->setPosition(b.width - close->getContentSize().width / 3,
+                       b.height - close->getContentSize().height / 3);
+    auto* menu = Menu::create({go, close});
+    menu->setPosition(0, 0);
+    box->addChild(menu);
+}
+
+void GameLayer::promptVsSure() {
+    unloadLevelSheets();
+    game_->releaseArr();
+    if (leaveTo(Screen::VersusMenu)) return;
+    logInfo("results: no two-player menu in this build; going to the main menu instead");
+    leaveTo(Screen::MainMenu);
+}
+
+void GameLayer::promptVsClear() {
+    noPopup_ = true;
+    removeChildByTag(99);
+}
+
+void GameLayer::updateishighest() {
+    if (newBest_) schedule([this](float dt) { starAction(dt); }, "starAction", 0.1f);
+}
+
+void GameLayer::starAction(float) {
+    fireBurst(true);
+    fireBurst(false);
+    if (++burstCount_ < 3) return;
+    unschedule("starAction");
+    if (auto* badge = Sprite::createWithFrame("newrecord.png")) {
+        badge->setPosition(W * 3 / 4, visibleHeight() * 33 / 48);
+        badge->setScale(3.0f);
+        badge->runAction(ScaleTo::create(0.5f, 1.0f));
+        hudBatch_->addChild(badge, 10);
+    }
+}
+
+// Eighteen stars thrown from one upper corner of the screen to fall across its middle.
+void GameLayer::fireBurst(bool fromLeft) {
+    const float H = visibleHeight();
+    const int e = int(H * 3 / 8 - 50);
+    for (int k = 80; k <= 1440; k += 80) {
+        auto* star = Sprite::createWithFrame("star" + std::to_string(randomBelow(5) + 1) + ".png");
+        if (!star) return;
+        auto control = [&] {
+            const int a = randomBelow(21), b = randomBelow(250);
+            return fromLeft ? Vec2(float(k / 4 - a - 15), H - b + 20) : Vec2(W - k / 4 + a - 15, H - b + 20);
+        };
+        const Vec2 c1 = control(), c2 = control();
+        const float endY = float(e + randomBelow(101));
+        star->setPosition(fromLeft ? 0 : W, H);
+        star->setVisible(false);
+        auto* path = EaseOut::create(BezierTo::create(1.0f, c1, c2, {fromLeft ? float(k) : W - k, endY}), 2);
+        star->runAction(Sequence::create(Show::create(), Spawn::create(path, FadeOut::create(2.0f)),
+                                         RemoveSelf::create()));
+        hudBatch_->addChild(star, 25);
+    }
+}
