@@ -2,7 +2,6 @@
 #include "level/PlayFixture.h"
 #include "menus/GamePauseLayer.h"
 
-#include "stage/scene/Sprite.h"
 #include "stage/scene/TextLabel.h"
 
 #include <filesystem>
@@ -276,40 +275,48 @@ TEST_F(HistoryGame02Test, AChargeInterruptedByTimeOutOrPauseIsSettledWhenPlayRes
     standInContinueDialog();
     HistoryGame02* game = play();
     ASSERT_NE(game, nullptr);
+    enum Stop { TimeOut, BackKey, PauseButton };
+    enum Finger { LiftsWhileStopped, StaysDown, LiftedOnThePauseButton };
     struct Case {
         const char* what;
-        bool timeOut; // else the back key opens the pause layer
-        bool lifted;  // the finger left the phone while play was stopped
+        Stop stop;
+        Finger finger;
     };
     const Case cases[] = {
-        {"time-out, finger lifted in the dialog", true, true},
-        {"time-out, finger still down after the continue", true, false},
-        {"pause, finger lifted in the pause layer", false, true},
+        {"time-out, finger lifted in the dialog", TimeOut, LiftsWhileStopped},
+        {"time-out, finger still down after the continue", TimeOut, StaysDown},
+        {"back key, finger lifted in the pause layer", BackKey, LiftsWhileStopped},
+        {"the charging finger slid onto the pause button", PauseButton, LiftedOnThePauseButton},
     };
+    const Vec2 pause = centreOf(findTag(HistoryGame::kTagPauseButton));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         waitReady(game);
         const int phone = game->getPhoneNumber(), points = game->getPrecisionPoints();
         holdTo(game, 92);
-        if (c.timeOut) {
+        if (c.stop == TimeOut) {
             game->setTimes(1);
             frames(1);
-        } else {
+        } else if (c.stop == BackKey) {
             key(Key::Back);
+        } else {
+            move(0, pause.x, pause.y);
+            up(0, pause.x, pause.y);
+            frames(4);
         }
         ASSERT_NE(overlay(), nullptr);
         ASSERT_TRUE(game->isPaused());
         const float stopped = game->getCharge();
-        if (c.lifted) release();
+        if (c.finger == LiftsWhileStopped) release();
         advance(3);
         EXPECT_FLOAT_EQ(game->getCharge(), stopped) << "nothing charges while play is stopped";
-        if (c.timeOut)
+        if (c.stop == TimeOut)
             continueAfterTimeOut(game);
         else
             tapNode(findTag(GamePauseLayer::kTagContinue, overlay()));
         ASSERT_FALSE(game->isPaused());
         float judged = stopped;
-        if (!c.lifted) {
+        if (c.finger == StaysDown) {
             EXPECT_TRUE(game->getFail());
             frames(3);
             EXPECT_GT(game->getCharge(), stopped) << "the finger still charges";
