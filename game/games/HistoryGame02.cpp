@@ -73,8 +73,8 @@ void HistoryGame02::gamelevel() {
         addChild(phone_, 3, kTagPhone);
         slideIn(phone_, {W * 0.5f, H * 0.5f}, true);
     }
-    battery_ = Sprite::createWithFrame("dianchired.png");
-    if (battery_ && gameBatch()) {
+    battery_ = gameBatch() ? Sprite::createWithFrame("dianchired.png") : nullptr;
+    if (battery_) {
         const float half = battery_->getContentSize().width * 0.5f;
         battery_->setAnchorPoint({0, 0.5f});
         battery_->setPosition(startX - half, H * 0.5f);
