@@ -1,5 +1,6 @@
 #include "app/Screens.h"
 #include "games/HistoryGame01.h"
+#include "games/HistoryGame02.h"
 #include "games/HistoryGame03.h"
 #include "games/HistoryGame04.h"
 #include "games/HistoryGame05.h"
@@ -18,6 +19,7 @@ void registerAllScreens() {
     Screens::add(Screen::Intro, HistoryGame00::scene);
     Screens::setContinueFactory(GameshoufeiLayer::createFor);
     Screens::addGame(1, HistoryGame::createScene<HistoryGame01>);
+    Screens::addGame(2, HistoryGame::createScene<HistoryGame02>);
     Screens::addGame(3, HistoryGame::createScene<HistoryGame03>);
     Screens::addGame(4, HistoryGame::createScene<HistoryGame04>);
     Screens::addGame(5, HistoryGame::createScene<HistoryGame05>);
