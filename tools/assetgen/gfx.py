@@ -12,6 +12,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 BOLD = os.path.join(FONT_DIR, "DejaVuSans-Bold.ttf")
 REGULAR = os.path.join(FONT_DIR, "DejaVuSans.ttf")
+CONDENSED_BOLD = os.path.join(FONT_DIR, "DejaVuSansCondensed-Bold.ttf")
 
 # One palette for the whole game.
 P = {

@@ -119,7 +119,11 @@ def render_font(entry, page_name, face_name):
     entry: size, fill, stroke, stroke_colour, shadow (bool), chars.
     """
     size = entry["size"]
-    f = ImageFont.truetype(gfx.BOLD if entry.get("bold", True) else gfx.REGULAR, size)
+    face = gfx.CONDENSED_BOLD if entry.get("condensed") else gfx.BOLD if entry.get("bold", True) else gfx.REGULAR
+    f = ImageFont.truetype(face, size)
+    # proportional fonts advance by the ink width, so a "1" does not leave a gap in "10"; fonts of
+    # labels that change every frame keep the font's even digit widths so the text does not jitter
+    proportional = entry.get("proportional", False)
     stroke = entry.get("stroke", 0)
     shadow = 2 if entry.get("shadow") else 0
     pad = stroke + shadow + 1
@@ -149,8 +153,14 @@ def render_font(entry, page_name, face_name):
             d = ImageDraw.Draw(im)
         d.text(org, ch, font=f, anchor="la", fill=fill, stroke_width=stroke, stroke_fill=scol)
         adv = int(round(f.getlength(ch))) + stroke * 2 + entry.get("spacing", 0)
+        xo = x0 - pad + stroke
+        if proportional:
+            # the drawn glyph's own extent (fill and stroke; the faint shadow edge left out)
+            ink = im.getchannel("A").point(lambda v: 255 if v > 60 else 0).getbbox() or (0, 0, w, h)
+            adv = ink[2] - ink[0] + 2 + entry.get("spacing", 0)
+            xo = 1 - ink[0]
         # offsets relative to the pen position at the top of the line
-        glyphs.append((ch, im, x0 - pad + stroke, y0 - pad + stroke, adv))
+        glyphs.append((ch, im, xo, y0 - pad + stroke, adv))
     page, rects = pack_sheet([(ch, im) for ch, im, _, _, _ in glyphs])
     lines = ['info face="%s" size=%d bold=1 italic=0 charset="" unicode=1 stretchH=100 smooth=1 aa=1 '
              'padding=0,0,0,0 spacing=%d,%d outline=%d' % (face_name, size, PAD, PAD, stroke),

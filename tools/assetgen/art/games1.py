@@ -260,11 +260,13 @@ def miss(name):
 
 
 def prompt_card(title, lines, draw_scene, k):
-    w, h = 420, 320
+    # the scene takes rows 70 to 265; the caption and the "tap to start" pill stay inside the card
+    w, h = 420, 350
     C = panel(w, h, title, "coral", title_size=26)
     draw_scene(C, k)
-    C.text(w / 2, h - 50, lines, 19, fill="ink", spacing=4)
-    C.text(w / 2, h - 22, "Tap to start", 15, fill="ink2", bold=False)
+    C.fit_text(w / 2, 282, lines, 19, w - 48, fill="ink")
+    C.rrect(w / 2 - 66, 304, w / 2 + 66, 330, 13, fill=lighter("coral", 0.55))
+    C.text(w / 2, 317, "Tap to start", 15, fill="coral_d")
     return C.image()
 
 
@@ -421,14 +423,26 @@ def music_bg(name):
 
 @art("book.png")
 def book(name):
-    # a header shelf behind the display; its caption sits low, under the score bar
-    w, h = 480, 170
+    # An opaque shelf behind the display that hides the far end of the column. Placed with its
+    # centre 80 below the top, so row r is r - 10 below the top edge. The display takes the middle
+    # (score, bar, hurry-up hint) and the top left (pause button), so the caption hangs as a tag
+    # in the lower left corner, under the pause button and left of the hint.
+    w, h = 480, 180
+    lav = c("lav")
     C = Canvas(w, h)
     C.begin()
-    C.rrect(-20, -30, w + 20, h - 14, 30, fill=(190, 168, 232, 200))
+    C.rect(0, 0, w, 156, lav)
+    C.rect(0, 152, w, 164, darker(lav, 0.2))
+    C.end(shadow=(0, 3, 3, 70))
+    rnd = random.Random(63)
+    for _ in range(14):
+        C.circle(rnd.uniform(0, w), rnd.uniform(14, 140), rnd.uniform(6, 16), fill=lighter(lav, 0.25))
+    C.rect(0, 146, w, 152, lighter(lav, 0.2))
+    C.begin()
+    C.rrect(8, 128, 116, 172, 14, fill="white")
+    C.rrect(8, 128, 116, 172, 14, outline=lighter("purple", 0.3), width=2)
     C.end(shadow=SMALL_SHADOW)
-    C.rrect(110, h - 58, w - 110, h - 18, 20, fill="white")
-    C.text(w / 2, h - 38, "Left ear or right ear?", 19, fill="purple_d")
+    C.text(62, 151, "Left ear or\nright ear?", 14, fill="purple_d", spacing=1)
     return C.image()
 
 

@@ -16,14 +16,15 @@ def pause_button(name):
 
 @art("FenShu.png")
 def score_caption(name):
-    # the score label (scale 0.4) is centred 25 units right of this plate's centre
-    w, h = 190, 46
+    # the score label (scale 0.4) is centred 25 units right of this plate's centre, room for five
+    # digits; the plate ends before the time label to its right begins
+    w, h = 160, 46
     C = Canvas(w, h)
     C.begin()
     C.rrect(3, 3, w - 3, h - 5, 18, fill=(46, 58, 89, 150))
     C.end(shadow=SMALL_SHADOW)
-    C.rrect(6, 7, 66, h - 9, 13, fill="sun")
-    C.text(36, (h - 2) / 2, "Score", 13, fill="ink")
+    C.rrect(6, 7, 56, h - 9, 13, fill="sun")
+    C.text(31, (h - 2) / 2, "Score", 12, fill="ink")
     return C.image()
 
 
@@ -173,9 +174,12 @@ def continue_popup(name):
     C.end(shadow=SMALL_SHADOW)
     C.text(192, 134, "+5 seconds", 28, fill="blue", anchor="lm")
     C.text(192, 170, "to beat your score", 17, fill="ink2", anchor="lm", bold=False)
-    # bottom line: "Continues left  n / m" with the numbers at x 240 and 260 (from the left)
-    C.text(226, h - 38, "Continues left", 17, fill="ink2", anchor="rm")
-    C.line([(252, h - 48), (248, h - 28)], "ink2", 2)
+    # bottom line: "Continues left  n / m"; the two numbers (narrow digits at scale 0.7) are
+    # centred at x 240 and 260, so the slash is a steep thin stroke right between them
+    cy = h - 38
+    C.rrect(76, cy - 17, 284, cy + 17, 17, fill=lighter("sky_l", 0.3))
+    C.text(228, cy, "Continues left", 15, fill="ink2", anchor="rm")
+    C.line([(251.3, cy - 7.5), (248.7, cy + 7.5)], "ink2", 2.2)
     return C.image()
 
 
@@ -282,12 +286,16 @@ def result_panel(name):
 
 @art("TiaoZhanShiBaiKuang.png")
 def fail_panel(name):
-    w, h = 440, 420
+    # centred on the screen; the retry button stands 206 (854 high) to 188 (1040 high) below the
+    # centre, so the frame reaches far enough down to hold it
+    w, h = 440, 520
     C = panel(w, h, "Not quite!", "grey_d", title_size=30)
     C.circle(w / 2, 160, 58, fill="sky")
     face(C, w / 2, 160, 58, "sad")
     C.text(w / 2, 252, "No star this time.", 24, fill="ink")
     C.text(w / 2, 286, "Have another go!", 22, fill="ink2", bold=False)
+    for k in range(5):
+        C.rounded_star(w / 2 + (k - 2) * 44, 344, 17, (232, 224, 210))
     return C.image()
 
 

@@ -128,29 +128,42 @@ def vs_button(name):
     return C.image()
 
 
-def total_panel(icon, colour, slash=15.5):
-    """Star or crown total: '23 / 90' with the icon on the right (labels either side of the slash)."""
-    w, h = 200, 64
+def total_panel(icon, left, right, lift, ink, w, half):
+    """A star or crown total: two labels at left/40 and right/40 of the width, lift units above the
+    middle, a slash as tall as their digits (2 half units) half-way between them, and the icon on a
+    disc at the right end, clear of a two-digit maximum."""
+    h = 64
     C = Canvas(w, h)
     C.begin()
-    C.rrect(4, 6, w - 4, h - 6, 26, fill=(255, 255, 255, 235))
-    C.rrect(4, 6, w - 4, h - 6, 26, outline=colour, width=3)
+    C.rrect(4, 6, w - 4, h - 6, 26, fill=(255, 255, 255, 240))
+    C.rrect(4, 6, w - 4, h - 6, 26, outline="sun_d", width=3)
     C.end(shadow=SMALL_SHADOW)
-    C.text(w * slash / 40, h / 2, "/", 24, fill="ink2")
-    C.circle(w - 34, h / 2, 25, fill=lighter(colour, 0.55))
-    icon(C, w - 34, h / 2, 40)
+    cy = h / 2 - lift
+    sx = w * (left + right) / 80
+    C.line([(sx + half / 3, cy - half), (sx - half / 3, cy + half)], ink, 3.5)
+    C.circle(w - 34, h / 2, 24, fill=lighter("sun_d", 0.6))
+    icon(C, w - 34, h / 2, 38)
     return C.image()
 
 
-@art("allstarNum.png", "XingXing.png")
-def star_total(name):
-    # main menu labels at 9/40 and 22/40 of the width, map labels at 11/40 and 24/40
-    return total_panel(icon_star, "sun_d", 15.5 if name.startswith("all") else 17.5)
+@art("allstarNum.png")
+def menu_star_total(name):
+    return total_panel(icon_star, 9, 22, 0, "ink", 200, 9)
 
 
-@art("alldiademaNum.png", "HuangGuan.png")
-def crown_total(name):
-    return total_panel(icon_crown, "sun_d", 15.5 if name.startswith("all") else 17.5)
+@art("alldiademaNum.png")
+def menu_crown_total(name):
+    return total_panel(icon_crown, 9, 22, 0, "ink", 200, 9)
+
+
+@art("XingXing.png")
+def map_star_total(name):
+    return total_panel(icon_star, 11, 24, 2, "teal_d", 232, 11)
+
+
+@art("HuangGuan.png")
+def map_crown_total(name):
+    return total_panel(icon_crown, 11, 24, 2, "teal_d", 232, 11)
 
 
 @art("promptBox.png")
@@ -400,29 +413,37 @@ def level_box(name):
 
 @art("boxlock.png")
 def box_lock(name):
-    w, h = 186, 156
+    # placed 10 below the level picture: the top 156 rows cover the picture's frame exactly and
+    # the lowest 20 stay clear
+    w, h = 186, 176
     C = Canvas(w, h)
     C.begin()
-    C.rrect(2, 2, w - 2, h - 2, 22, fill=(60, 70, 96, 150))
+    C.rrect(2, 2, w - 2, 154, 22, fill=(60, 70, 96, 165))
     C.end()
-    C.circle(w / 2, h / 2 - 4, 40, fill=(255, 255, 255, 220))
-    icon_lock(C, w / 2, h / 2 - 14, 66)
+    C.rrect(2, 2, w - 2, 154, 22, outline=(255, 255, 255, 90), width=3)
+    C.circle(w / 2, 74, 40, fill=(255, 255, 255, 225))
+    icon_lock(C, w / 2, 64, 66)
     return C.image()
 
 
+# the star places straddle the bottom edge of the picture's white frame, half on the card and
+# half on the page, so they carry a white rim and a grey outline that read on both
 @art("boxstart_bg.png")
 def box_star_bg(name):
     C = Canvas(30, 30)
-    C.rounded_star(15, 15, 13, (255, 255, 255, 230))
-    C.rounded_star(15, 15, 10, "grey_l")
+    C.rounded_star(15, 15.5, 14, "white")
+    C.rounded_star(15, 15.5, 12, "grey_d")
+    C.rounded_star(15, 15.5, 9.5, (208, 214, 224))
     return C.image()
 
 
 @art("boxstart.png")
 def box_star(name):
     C = Canvas(30, 30)
-    C.rounded_star(15, 15.5, 13, "sun_d")
-    C.rounded_star(15, 15, 11.5, "sun")
+    C.rounded_star(15, 15.5, 14, "white")
+    C.rounded_star(15, 15.5, 12, "sun_d")
+    C.rounded_star(15, 15, 10.5, "sun")
+    C.rounded_star(14, 13.5, 4, lighter("sun", 0.6))
     return C.image()
 
 
@@ -491,13 +512,15 @@ def game_tile_bg(name):
 
 @art("menuhistoryscore.png")
 def history_score(name):
-    # best-score plate; the label sits at 14/20 of the width
-    w, h = 300, 72
+    # the best-score label is centred at 14/20 of the width and 12/20 of the height from the
+    # bottom, so the plate's body is centred on that row and the lowest rows are only shadow
+    w, h = 300, 90
+    cy = h * 8 / 20
     C = Canvas(w, h)
     C.begin()
-    C.rrect(4, 6, w - 4, h - 6, 28, fill=(255, 255, 255, 240))
-    C.rrect(4, 6, w - 4, h - 6, 28, outline="sun_d", width=3)
+    C.rrect(4, cy - 30, w - 4, cy + 30, 28, fill=(255, 255, 255, 240))
+    C.rrect(4, cy - 30, w - 4, cy + 30, 28, outline="sun_d", width=3)
     C.end(shadow=SMALL_SHADOW)
-    C.rrect(10, 12, 150, h - 12, 22, fill="sun")
-    C.text(80, h / 2, "Best score", 20, fill="ink")
+    C.rrect(10, cy - 24, 128, cy + 24, 22, fill="sun")
+    C.text(69, cy, "Best score", 17, fill="ink")
     return C.image()
