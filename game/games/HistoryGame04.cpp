@@ -282,14 +282,16 @@ void HistoryGame04::downRubbish(float) {
 void HistoryGame04::headGoodsDete(float) {
     if (!head_) return;
     const Rect headBox = head_->boundingBox();
-    // Catching may knock the figure over and empties entries of the list: walk a copy.
-    const std::vector<RefPtr<Node>> falling = goods_;
-    for (const RefPtr<Node>& goods : falling) {
+    // Catching takes entries out of the list, so the hits are gathered first; most frames have none.
+    std::vector<RefPtr<Node>> caught;
+    for (const RefPtr<Node>& goods : goods_) {
         const Vec2 at = goods->getPosition();
         const Size size = goods->getContentSize();
         const Rect box{at.x - size.width / 2, at.y - size.height / 2, size.width / 2, size.height / 2};
-        if (box.intersects(headBox)) catchGoods(goods.get());
+        if (box.intersects(headBox)) caught.push_back(goods);
     }
+    for (const RefPtr<Node>& goods : caught)
+        catchGoods(goods.get());
 }
 
 void HistoryGame04::catchGoods(Node* goods) {

@@ -4,6 +4,7 @@
 #include "app/HostLink.h"
 #include "level/HistoryGame.h"
 #include "level/LevelTable.h"
+#include "level/Shade.h"
 #include "level/SpriteButton.h"
 #include "state/DataModel.h"
 #include "state/GameKeys.h"
@@ -37,13 +38,9 @@ int randomBelow(int n) {
     return int(lrand48() % n);
 }
 
-// A black layer over the whole screen that keeps every touch from what lies beneath.
+// A swallowing shade that grows in from nothing.
 ColorLayer* popupShade(uint8_t alpha) {
-    auto* shade = ColorLayer::create({0, 0, 0, alpha});
-    auto* swallow = TouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onBegan = [](Touch*) { return true; };
-    shade->addListener(swallow);
+    auto* shade = swallowingShade(alpha);
     shade->setScale(0);
     shade->runAction(ScaleTo::create(0.2f, 1.0f));
     return shade;

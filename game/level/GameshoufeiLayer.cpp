@@ -3,6 +3,7 @@
 #include "app/HostLink.h"
 #include "level/GameLayer.h"
 #include "level/HistoryGame.h"
+#include "level/Shade.h"
 #include "state/DataModel.h"
 #include "state/GameKeys.h"
 #include "state/SaveSlots.h"
@@ -32,15 +33,6 @@ float visibleHeight() {
 }
 void playButtonSound() {
     Stage::get().audio().playEffect("button_music.mp3");
-}
-
-ColorLayer* swallowingShade() {
-    auto* shade = ColorLayer::create({0, 0, 0, 200});
-    auto* swallow = TouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onBegan = [](Touch*) { return true; };
-    shade->addListener(swallow);
-    return shade;
 }
 
 // The close button of a popup, at its upper right corner.
@@ -73,7 +65,7 @@ bool GameshoufeiLayer::init(HistoryGame* game, int finalScore, int levelId, int 
     game->pauseDelegate();
 
     const float H = visibleHeight();
-    shade_ = swallowingShade();
+    shade_ = swallowingShade(200);
     addChild(shade_, 10, kShadeTag);
     if (game->getgameCrownNum() != 1) buildPopup(shade_);
     shade_->setVisible(false);
@@ -206,7 +198,7 @@ void GameshoufeiLayer::propContinue() {
 
 void GameshoufeiLayer::showNoProps() {
     shade_->setVisible(false);
-    auto* notice = swallowingShade();
+    auto* notice = swallowingShade(200);
     addChild(notice, 10, kNoPropsTag);
     auto* box = Sprite::createWithFrame("DaoJuBuZu.png");
     if (!box) return;

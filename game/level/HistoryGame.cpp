@@ -94,9 +94,7 @@ void HistoryGame::readLevel() {
     // The level file is held to a target of at least 1 when it is read; the bar and the marks
     // divide by it, so hold to that here too whatever the source.
     levelParams_.target = std::max(1, levelParams_.target);
-    timeLimit_ = levelParams_.time;
-    times_ = static_cast<float>(timeLimit_) * 60;
-    targetCopy_ = levelParams_.target;
+    times_ = static_cast<float>(levelParams_.time) * 60;
 }
 
 void HistoryGame::addListeners() {

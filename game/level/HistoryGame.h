@@ -137,7 +137,7 @@ public:
     int getScore() const;
     int getLevelNumber() const { return params_.entry.level; }
     int getClassNumber() const { return params_.entry.classNumber; }
-    int getTargetCopy() const { return targetCopy_; }
+    int getTargetCopy() const { return levelParams_.target; }
     const LevelParams& getLevelParams() const { return levelParams_; }
     const GameParams& getParams() const { return params_; }
     bool isStarted() const { return started_; }
@@ -219,8 +219,6 @@ private:
     std::array<long, 4> oldtime_{};
     int gameCrownNum_ = 0;
 
-    int timeLimit_ = 0;
-    int targetCopy_ = 0;
     std::array<bool, 5> starLit_{};
     bool crownLit_ = false;
     bool started_ = false;

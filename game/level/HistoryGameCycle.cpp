@@ -149,7 +149,6 @@ void HistoryGame::updateStarNum(float) {
         barFill_->setPreferredSize({static_cast<float>(width), height});
     }
     lightMarks(score);
-    targetCopy_ = target;
 }
 
 void HistoryGame::lightMarks(int score) {
@@ -176,7 +175,7 @@ void HistoryGame::lightMarks(int score) {
 }
 
 void HistoryGame::gamewin(float) {
-    Node* dialog = Screens::createContinue(this, getScore(), getLevelNumber(), targetCopy_);
+    Node* dialog = Screens::createContinue(this, getScore(), getLevelNumber(), getTargetCopy());
     if (!dialog) return;
     if (!getParent()) {
         logWarning("the mini-game is not on a scene; the continue dialog has nowhere to go");

@@ -155,14 +155,8 @@ void GamePauseLayer::continueGame() {
     DataModel* model = DataModel::getInstance();
     model->setTimeover(0);
     setVisible(false);
-    if (auto* game = dynamic_cast<HistoryGame*>(game_.get())) {
-        // With ten seconds or less left the warning sounds again; the clock takes a fresh anchor.
-        game->setTimedaojishi(true);
-        game->setOldtime(0);
-        game->setOldtime1(0);
-        game->setOldtime2(0);
-        game->setOldtime3(0);
-    }
+    // With ten seconds or less left the warning sounds again; resuming gives the clock a fresh anchor.
+    if (auto* game = dynamic_cast<HistoryGame*>(game_.get())) game->setTimedaojishi(true);
     model->setGamelevel(level_);
     model->setGamenode(game_.get());
     countdownTime(false);

@@ -168,9 +168,10 @@ void CourseMapLayer::buildTopBar() {
         clock->setPosition(W * 33 / 48, top);
         Menuimagenode->addChild(clock, 11);
     }
-    if (auto* count = stage::BitmapLabel::create(std::to_string(propNum), "ziti.fnt")) {
-        count->setPosition(W * 42 / 54, H * 104 / 112);
-        addChild(count, 9, kPropLabelTag);
+    propLabel = stage::BitmapLabel::create(std::to_string(propNum), "ziti.fnt");
+    if (propLabel) {
+        propLabel->setPosition(W * 42 / 54, H * 104 / 112);
+        addChild(propLabel, 9, kPropLabelTag);
     }
     if (auto* back = stage::Sprite::createWithFrame("backitem.png")) {
         back->setPosition(back->getContentSize().width / 2 + 10, top);
@@ -279,7 +280,5 @@ void CourseMapLayer::unlockover(stage::Node* box) {
 }
 
 void CourseMapLayer::updatepropNum(float) {
-    auto* label = dynamic_cast<stage::BitmapLabel*>(getChildByTag(kPropLabelTag));
-    std::string count = std::to_string(DataModel::getInstance()->getPropNum());
-    if (label && label->getString() != count) label->setString(count);
+    if (propLabel) propLabel->setString(std::to_string(DataModel::getInstance()->getPropNum()));
 }

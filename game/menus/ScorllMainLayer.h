@@ -7,6 +7,10 @@
 
 #include <array>
 
+namespace stage {
+class BitmapLabel;
+}
+
 // The level map of one course: its six levels in two columns and three rows, each either open
 // (picture, five star places filled up to the best stars, a crown lit once earned) or greyed under a
 // lock box. A level the player has just unlocked shows locked first, then its box drops and fades.
@@ -64,6 +68,7 @@ private:
     int course = 1;
     stage::SpriteBatch* Levelimagenode = nullptr;
     stage::SpriteBatch* Menuimagenode = nullptr;
+    stage::BitmapLabel* propLabel = nullptr;
     std::array<bool, 6> Levelopen{};
     int propNum = 0;
     int unboxlocknum = 0;

@@ -41,8 +41,12 @@ protected:
     }
     void TearDown() override {
         setLogSink(previous);
+        // No frame runs here, so the pool that holds what the loads created is drained by hand.
+        AutoreleasePool::current().drain();
         FrameCache::get().clear();
+        BitmapFontCache::get().clear();
         TextureCache::get().clear();
+        SystemFonts::get().clear();
         EXPECT_TRUE(problems.empty()) << problems.front();
     }
     std::vector<std::string> problems;

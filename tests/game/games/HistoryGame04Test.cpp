@@ -154,7 +154,9 @@ TEST_F(BalanceWalkTest, MetresCountEverySecondOnTheFeetAndStandStillWhileDown) {
     ASSERT_FALSE(frozen.empty());
     // While down nothing moves but the goods already falling, and the buttons do nothing.
     game->downClock(0);
-    Node* clock = lastGoods(game);
+    // Held: the clock may land and leave the tree during the frames below.
+    RefPtr<Node> clock = lastGoods(game);
+    ASSERT_TRUE(clock);
     const float clockY = clock->getPosition().y;
     const float speed = game->getSpeed();
     press(HistoryGame04::kTagRightButton);
