@@ -10,7 +10,6 @@
 #include "state/GameKeys.h"
 
 #include "stage/actions/Actions.h"
-#include "stage/assets/FrameCache.h"
 #include "stage/base/Log.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Menu.h"
@@ -24,14 +23,6 @@ namespace {
 constexpr float W = 480;
 float visibleHeight() {
     return Stage::get().getVisibleSize().height;
-}
-
-// The sheets a level may have loaded; leaving the level gives them back.
-constexpr const char* kLevelSheets[] = {"walkLine.plist", "gameres1.plist", "gameres2.plist",
-                                        "gameres3.plist", "gameres4.plist", "menuimage2.plist"};
-void unloadLevelSheets() {
-    for (const char* sheet : kLevelSheets)
-        FrameCache::get().unloadSheet(sheet);
 }
 
 int randomBelow(int n) {
@@ -95,7 +86,7 @@ void GameLayer::retry() {
 }
 
 void GameLayer::next() {
-    unloadLevelSheets();
+    LevelTable::unloadLevelSheets();
     game_->releaseArr();
     if (level_ == 6 || level_ == 12 || level_ == 18) DataModel::getInstance()->setLiaochengNum(level_ / 6);
     const int pinglunTimes = DataModel::getInstance()->getIntegerByKey("pinglunTimes");
@@ -113,7 +104,7 @@ void GameLayer::choseLevel() {
 }
 
 bool GameLayer::leaveToPager() {
-    unloadLevelSheets();
+    LevelTable::unloadLevelSheets();
     game_->releaseArr();
     return leaveTo(Screen::Pager);
 }
@@ -180,7 +171,7 @@ void GameLayer::updatepromptVs() {
 }
 
 void GameLayer::promptVsSure() {
-    unloadLevelSheets();
+    LevelTable::unloadLevelSheets();
     game_->releaseArr();
     if (leaveTo(Screen::VersusMenu)) return;
     logInfo("results: no two-player menu in this build; going to the main menu instead");

@@ -1,5 +1,7 @@
 #include "level/LevelTable.h"
 
+#include "stage/assets/FrameCache.h"
+
 #include <array>
 
 namespace LevelTable {
@@ -53,6 +55,12 @@ int levelOfClass(int classNumber) {
 
 std::string elementName(int level) {
     return "level" + std::to_string(level);
+}
+
+void unloadLevelSheets() {
+    for (const char* sheet : {"walkLine.plist", "gameres1.plist", "gameres2.plist", "gameres3.plist",
+                              "gameres4.plist", "menuimage2.plist"})
+        stage::FrameCache::get().unloadSheet(sheet);
 }
 
 } // namespace LevelTable

@@ -31,5 +31,8 @@ int classOfLevel(int level);
 int levelOfClass(int classNumber);
 // The level's element of levelData.xml: "level" followed by the level number.
 std::string elementName(int level);
+// Gives back every sheet a mini-game may have loaded (with the in-game display's), as the screens
+// that leave a level do.
+void unloadLevelSheets();
 
 } // namespace LevelTable

@@ -6,7 +6,6 @@
 #include "state/DataModel.h"
 
 #include "stage/actions/Actions.h"
-#include "stage/assets/FrameCache.h"
 #include "stage/audio/Audio.h"
 #include "stage/base/Log.h"
 #include "stage/runtime/Stage.h"
@@ -17,8 +16,6 @@ using namespace stage;
 namespace {
 constexpr int kMusicSlot = 23, kSoundSlot = 24;
 constexpr int kFirstVersusLevel = 19;
-const char* const kLevelSheets[] = {"walkLine.plist", "gameres1.plist", "gameres2.plist", "gameres3.plist",
-                                    "menuimage2.plist"};
 
 bool isVersus(int level) {
     return level >= kFirstVersusLevel;
@@ -189,8 +186,7 @@ void GamePauseLayer::restart() {
 }
 
 void GamePauseLayer::leave() {
-    for (const char* sheet : kLevelSheets)
-        FrameCache::get().unloadSheet(sheet);
+    LevelTable::unloadLevelSheets();
     Screens::goTo(isVersus(level_) ? Screen::VersusMenu : Screen::Pager);
     if (auto* game = dynamic_cast<HistoryGame*>(game_.get())) game->releaseArr();
 }
