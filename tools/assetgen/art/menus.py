@@ -513,14 +513,15 @@ def game_tile_bg(name):
 @art("menuhistoryscore.png")
 def history_score(name):
     # the best-score label is centred at 14/20 of the width and 12/20 of the height from the
-    # bottom, so the plate's body is centred on that row and the lowest rows are only shadow
-    w, h = 300, 90
+    # bottom, so the plate's body is centred on that row and the lowest rows are only shadow; the
+    # body stays short so that on a 854-high view it clears the picture card above it
+    w, h = 300, 60
     cy = h * 8 / 20
     C = Canvas(w, h)
     C.begin()
-    C.rrect(4, cy - 30, w - 4, cy + 30, 28, fill=(255, 255, 255, 240))
-    C.rrect(4, cy - 30, w - 4, cy + 30, 28, outline="sun_d", width=3)
+    C.rrect(4, cy - 22, w - 4, cy + 22, 22, fill=(255, 255, 255, 240))
+    C.rrect(4, cy - 22, w - 4, cy + 22, 22, outline="sun_d", width=3)
     C.end(shadow=SMALL_SHADOW)
-    C.rrect(10, cy - 24, 128, cy + 24, 22, fill="sun")
-    C.text(69, cy, "Best score", 17, fill="ink")
+    C.rrect(9, cy - 17, 128, cy + 17, 17, fill="sun")
+    C.text(68.5, cy, "Best score", 16, fill="ink")
     return C.image()
