@@ -141,8 +141,8 @@ def total_panel(icon, left, right, lift, ink, w, half):
     cy = h / 2 - lift
     sx = w * (left + right) / 80
     C.line([(sx + half / 3, cy - half), (sx - half / 3, cy + half)], ink, 3.5)
-    C.circle(w - 34, h / 2, 24, fill=lighter("sun_d", 0.6))
-    icon(C, w - 34, h / 2, 38)
+    C.circle(w - 32, h / 2, 23, fill=lighter("sun_d", 0.6))
+    icon(C, w - 32, h / 2, 37)
     return C.image()
 
 
@@ -158,12 +158,12 @@ def menu_crown_total(name):
 
 @art("XingXing.png")
 def map_star_total(name):
-    return total_panel(icon_star, 11, 24, 2, "teal_d", 232, 11)
+    return total_panel(icon_star, 11, 24, 2, "teal_d", 224, 11)
 
 
 @art("HuangGuan.png")
 def map_crown_total(name):
-    return total_panel(icon_crown, 11, 24, 2, "teal_d", 232, 11)
+    return total_panel(icon_crown, 11, 24, 2, "teal_d", 224, 11)
 
 
 @art("promptBox.png")
