@@ -424,25 +424,29 @@ def music_bg(name):
 @art("book.png")
 def book(name):
     # An opaque shelf behind the display that hides the far end of the column. Placed with its
-    # centre 80 below the top, so row r is r - 10 below the top edge. The display takes the middle
-    # (score, bar, hurry-up hint) and the top left (pause button), so the caption hangs as a tag
-    # in the lower left corner, under the pause button and left of the hint.
-    w, h = 480, 180
+    # centre 80 below the top, so row r is r - 110 below the top edge: the shelf ends 153 below the
+    # top. The display fills the shelf (pause button, score, bar) and the hurry-up hint hangs just
+    # under it, so the caption is a sign on two cords in the lower left, below every band of the
+    # display at heights from 854 to 1040 and left of the column.
+    w, h = 480, 380
     lav = c("lav")
     C = Canvas(w, h)
     C.begin()
-    C.rect(0, 0, w, 156, lav)
-    C.rect(0, 152, w, 164, darker(lav, 0.2))
+    C.rect(0, 0, w, 256, lav)
+    C.rect(0, 251, w, 263, darker(lav, 0.2))
     C.end(shadow=(0, 3, 3, 70))
     rnd = random.Random(63)
     for _ in range(14):
-        C.circle(rnd.uniform(0, w), rnd.uniform(14, 140), rnd.uniform(6, 16), fill=lighter(lav, 0.25))
-    C.rect(0, 146, w, 152, lighter(lav, 0.2))
+        C.circle(rnd.uniform(0, w), rnd.uniform(110, 240), rnd.uniform(6, 16), fill=lighter(lav, 0.25))
+    C.rect(0, 245, w, 251, lighter(lav, 0.2))
     C.begin()
-    C.rrect(8, 128, 116, 172, 14, fill="white")
-    C.rrect(8, 128, 116, 172, 14, outline=lighter("purple", 0.3), width=2)
+    for x in (30, 94):
+        C.line([(x, 262), (x, 330)], "purple_d", 2.5)
+        C.circle(x, 258, 4, fill="purple_d")
+    C.rrect(8, 325, 116, 371, 14, fill="white")
+    C.rrect(8, 325, 116, 371, 14, outline=lighter("purple", 0.3), width=2)
     C.end(shadow=SMALL_SHADOW)
-    C.text(62, 151, "Left ear or\nright ear?", 14, fill="purple_d", spacing=1)
+    C.text(62, 348, "Left ear or\nright ear?", 14, fill="purple_d", spacing=1)
     return C.image()
 
 

@@ -23,8 +23,8 @@ def score_caption(name):
     C.begin()
     C.rrect(3, 3, w - 3, h - 5, 18, fill=(46, 58, 89, 150))
     C.end(shadow=SMALL_SHADOW)
-    C.rrect(6, 7, 56, h - 9, 13, fill="sun")
-    C.text(31, (h - 2) / 2, "Score", 12, fill="ink")
+    C.rrect(6, 7, 53, h - 9, 13, fill="sun")
+    C.text(29.5, (h - 2) / 2, "Score", 11, fill="ink")
     return C.image()
 
 

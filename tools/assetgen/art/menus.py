@@ -141,8 +141,8 @@ def total_panel(icon, left, right, lift, ink, w, half):
     cy = h / 2 - lift
     sx = w * (left + right) / 80
     C.line([(sx + half / 3, cy - half), (sx - half / 3, cy + half)], ink, 3.5)
-    C.circle(w - 34, h / 2, 24, fill=lighter("sun_d", 0.6))
-    icon(C, w - 34, h / 2, 38)
+    C.circle(w - 32, h / 2, 23, fill=lighter("sun_d", 0.6))
+    icon(C, w - 32, h / 2, 37)
     return C.image()
 
 
@@ -158,12 +158,12 @@ def menu_crown_total(name):
 
 @art("XingXing.png")
 def map_star_total(name):
-    return total_panel(icon_star, 11, 24, 2, "teal_d", 232, 11)
+    return total_panel(icon_star, 11, 24, 2, "teal_d", 224, 11)
 
 
 @art("HuangGuan.png")
 def map_crown_total(name):
-    return total_panel(icon_crown, 11, 24, 2, "teal_d", 232, 11)
+    return total_panel(icon_crown, 11, 24, 2, "teal_d", 224, 11)
 
 
 @art("promptBox.png")
@@ -513,14 +513,15 @@ def game_tile_bg(name):
 @art("menuhistoryscore.png")
 def history_score(name):
     # the best-score label is centred at 14/20 of the width and 12/20 of the height from the
-    # bottom, so the plate's body is centred on that row and the lowest rows are only shadow
-    w, h = 300, 90
+    # bottom, so the plate's body is centred on that row and the lowest rows are only shadow; the
+    # body stays short so that on a 854-high view it clears the picture card above it
+    w, h = 300, 60
     cy = h * 8 / 20
     C = Canvas(w, h)
     C.begin()
-    C.rrect(4, cy - 30, w - 4, cy + 30, 28, fill=(255, 255, 255, 240))
-    C.rrect(4, cy - 30, w - 4, cy + 30, 28, outline="sun_d", width=3)
+    C.rrect(4, cy - 22, w - 4, cy + 22, 22, fill=(255, 255, 255, 240))
+    C.rrect(4, cy - 22, w - 4, cy + 22, 22, outline="sun_d", width=3)
     C.end(shadow=SMALL_SHADOW)
-    C.rrect(10, cy - 24, 128, cy + 24, 22, fill="sun")
-    C.text(69, cy, "Best score", 17, fill="ink")
+    C.rrect(9, cy - 17, 128, cy + 17, 17, fill="sun")
+    C.text(68.5, cy, "Best score", 16, fill="ink")
     return C.image()
