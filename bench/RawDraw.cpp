@@ -51,7 +51,9 @@ void RawDraw::drawQuad(const Texture& texture, const Rect& src, const Rect& dst,
     if (std::fabs(b) <= 1e-5f * size && std::fabs(cc) <= 1e-5f * size) {
         float x0 = a * dst.minX() + tx, x1 = a * dst.maxX() + tx, y0 = d * dst.minY() + ty,
               y1 = d * dst.maxY() + ty;
-        c.dst = {std::fmin(x0, x1), std::fmin(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        float left = std::round(std::fmin(x0, x1)), right = std::round(std::fmax(x0, x1));
+        float top = std::round(std::fmin(y0, y1)), bottom = std::round(std::fmax(y0, y1));
+        c.dst = {left, top, right - left, bottom - top};
         c.flip = SDL_RendererFlip((a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d > 0 ? SDL_FLIP_VERTICAL : 0));
         c.kind = c.flip == SDL_FLIP_NONE ? Kind::Copy : Kind::CopyEx;
         commands_.push_back(c);

@@ -182,3 +182,34 @@ TEST_F(RenderTest, WindowRendererKeepsTheLastFrameForScreenshots) {
     EXPECT_EQ(centre.r, 0);
     EXPECT_EQ(corner.r, 64);
 }
+
+TEST_F(RenderTest, PiecesSideBySideMeetWithoutASeamAtAnyScale) {
+    // A window whose pixels per unit is not a round number, as on most phones.
+    Stage::get().setWindowPixels(540, 1170);
+    renderer = nullptr;
+    Stage::get().setRenderer(SdlRenderer::createOffscreen(540, 1170));
+    renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+    for (int i = 0; i < 40; ++i) {
+        Sprite* piece = Sprite::createWithFrame("red.png");
+        piece->setAnchorPoint({0, 0});
+        piece->setScale(0.37f + 0.013f * float(i % 7));
+        piece->setScaleY(3);
+        piece->setPosition(0, 0); // placed below, each starting where the last one ended
+        scene->addChild(piece);
+    }
+    float x = 3.3f;
+    for (const auto& child : scene->getChildren()) {
+        auto* piece = dynamic_cast<Sprite*>(child.get());
+        if (!piece) continue;
+        piece->setPosition(x, 300);
+        x += piece->getContentSize().width * piece->getScaleX();
+    }
+    frames(1);
+    SDL_Surface* frame = renderer->surface();
+    int row = frame->h - int(320 * 1.125f);
+    int lastX = int(x * 1.125f) - 2;
+    for (int px = 8; px < lastX; ++px) {
+        Rgb c = pixelAt(frame, px, row);
+        ASSERT_EQ(c.r, 255) << "a seam at pixel " << px;
+    }
+}

@@ -171,7 +171,11 @@ void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const 
                                   const Transform& p) {
     float x0 = p.a * dst.minX() + p.tx, x1 = p.a * dst.maxX() + p.tx;
     float y0 = p.d * dst.minY() + p.ty, y1 = p.d * dst.maxY() + p.ty;
-    SDL_FRect to{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    // Edges snap to whole pixels, each edge the same way for every quad, so pieces laid side by
+    // side (a nine-slice, a tiled strip) meet without a seam.
+    float left = std::round(std::min(x0, x1)), right = std::round(std::max(x0, x1));
+    float top = std::round(std::min(y0, y1)), bottom = std::round(std::max(y0, y1));
+    SDL_FRect to{left, top, right - left, bottom - top};
     // Pixels run down, so an upright quad has p.d < 0; anything else is a mirror image.
     int flip = (p.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (p.d > 0 ? SDL_FLIP_VERTICAL : 0);
     if (flip == 0)
