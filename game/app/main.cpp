@@ -1,9 +1,8 @@
 // The game binary: a desktop window by default, or headless for tests, scripts and screenshots.
 #include "app/AppDelegate.h"
+#include "app/Backends.h"
 
 #include "stage/assets/Files.h"
-#include "stage/assets/SystemFont.h"
-#include "stage/audio/null/NullAudio.h"
 #include "stage/audio/sdl/SdlAudio.h"
 #include "stage/base/Log.h"
 #include "stage/host/desktop/DesktopHost.h"
@@ -12,7 +11,6 @@
 #include "stage/platform/headless/HeadlessDriver.h"
 #include "stage/render/sdl/SdlRenderer.h"
 #include "stage/runtime/Stage.h"
-#include "stage/store/KeyValueStore.h"
 
 #include <SDL.h>
 
@@ -32,22 +30,6 @@ std::string assetsDir(const stage::LaunchOptions& o) {
     return "assets";
 }
 
-// The system-font names the screens use, drawn with the bundled fonts.
-void mapFonts() {
-    auto& fonts = stage::SystemFonts::get();
-    fonts.setBundledFont("DejaVuSans.ttf");
-    for (const char* bold : {"HiraKakuProN-W6", "Helvetica-Bold"})
-        fonts.mapFont(bold, "DejaVuSans-Bold.ttf");
-    fonts.mapFont("STHeitiK-Light", "DejaVuSans.ttf");
-}
-
-bool openStore(const std::string& dataDir) {
-    auto store = std::make_unique<stage::KeyValueStore>();
-    bool ok = store->open((std::filesystem::path(dataDir) / "store.db").string());
-    stage::Stage::get().setStore(std::move(store));
-    return ok;
-}
-
 stage::DesktopHost::Options hostOptions(const stage::LaunchOptions& o) {
     stage::DesktopHost::Options options;
     options.version = TIDY_VERSION;
@@ -58,11 +40,7 @@ stage::DesktopHost::Options hostOptions(const stage::LaunchOptions& o) {
 
 int runHeadless(const stage::LaunchOptions& o) {
     stage::Stage& stage = stage::Stage::get();
-    stage.setWindowPixels(o.width, o.height);
-    stage.setClock(std::make_unique<stage::VirtualClock>());
-    auto audio = std::make_unique<stage::NullAudio>([] { return stage::Stage::get().getFrameCount(); });
-    audio->fileExists = [](const std::string& f) { return stage::Files::get().resourceExists(f); };
-    stage.setAudio(std::move(audio));
+    Backends::useHeadless(o.width, o.height);
     stage.setHost(std::make_unique<stage::DesktopHost>(hostOptions(o)));
     AppDelegate app;
     stage::HeadlessDriver driver(app);
@@ -117,8 +95,8 @@ int main(int argc, char** argv) {
     files.setResourceDir(assetsDir(*options));
     files.setWritableDir(options->dataDir.empty() ? stage::Files::defaultWritableDir(kAppName)
                                                   : options->dataDir);
-    mapFonts();
-    if (!openStore(files.writableDir()))
+    Backends::mapFonts();
+    if (!Backends::openStore(files.writableDir()))
         std::fprintf(stderr, "%s: saves cannot be kept this run\n", kAppName);
     return options->headless ? runHeadless(*options) : runWindow(*options);
 }

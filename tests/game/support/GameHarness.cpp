@@ -1,6 +1,7 @@
 #include "support/GameHarness.h"
 
 #include "app/AppDelegate.h"
+#include "app/Backends.h"
 #include "app/HostLink.h"
 #include "app/Screens.h"
 #include "state/DataImport.h"
@@ -9,7 +10,6 @@
 #include "stage/assets/BitmapFont.h"
 #include "stage/assets/Files.h"
 #include "stage/assets/FrameCache.h"
-#include "stage/assets/SystemFont.h"
 #include "stage/assets/Texture.h"
 #include "stage/base/Log.h"
 #include "stage/host/desktop/RecordingHost.h"
@@ -40,10 +40,7 @@ void GameHarness::SetUp() {
     assetsDir = TEST_ASSETS_DIR;
     Files::get().setResourceDir(assetsDir);
     Files::get().setWritableDir(dataDir);
-    SystemFonts::get().setBundledFont("DejaVuSans.ttf");
-    for (const char* bold : {"HiraKakuProN-W6", "Helvetica-Bold"})
-        SystemFonts::get().mapFont(bold, "DejaVuSans-Bold.ttf");
-    SystemFonts::get().mapFont("STHeitiK-Light", "DejaVuSans.ttf");
+    Backends::mapFonts();
     installServices();
     setLogSink([this](LogLevel level, const std::string& line) {
         if (level == LogLevel::Error) errors_.push_back(line);
@@ -52,16 +49,9 @@ void GameHarness::SetUp() {
 }
 
 void GameHarness::installServices() {
-    Stage& stage = Stage::get();
-    stage.setWindowPixels(360, 640);
-    stage.setClock(std::make_unique<VirtualClock>());
-    auto audio = std::make_unique<NullAudio>([] { return Stage::get().getFrameCount(); });
-    audio->fileExists = [](const std::string& f) { return Files::get().resourceExists(f); };
-    stage.setAudio(std::move(audio));
-    stage.setHost(std::make_unique<RecordingHost>());
-    auto db = std::make_unique<KeyValueStore>();
-    ASSERT_TRUE(db->open((fs::path(dataDir) / "store.db").string()));
-    stage.setStore(std::move(db));
+    Backends::useHeadless(360, 640);
+    Stage::get().setHost(std::make_unique<RecordingHost>());
+    ASSERT_TRUE(Backends::openStore(dataDir));
 }
 
 void GameHarness::TearDown() {

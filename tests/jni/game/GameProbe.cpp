@@ -2,16 +2,15 @@
 // the JVM that loaded the game's library, run its frames, and show what the Java side checks.
 // Everything here goes through the game's own library, so the game under test is that library.
 #include "app/AppDelegate.h"
+#include "app/Backends.h"
 #include "app/HostLink.h"
 #include "state/DataModel.h"
 
 #include "stage/assets/Files.h"
-#include "stage/audio/null/NullAudio.h"
 #include "stage/host/jni/Jni.h"
 #include "stage/runtime/Stage.h"
 #include "stage/store/KeyValueStore.h"
 
-#include <filesystem>
 #include <memory>
 
 using namespace stage;
@@ -45,16 +44,9 @@ JNIEXPORT jboolean JNICALL Java_com_vestrel_pellorindane_mvolt_GameProbe_boot(JN
                                                                               jstring assetsDir) {
     Files::get().setResourceDir(jni::toString(env, assetsDir));
     Files::get().setWritableDir(jni::toString(env, dataDir));
-    Stage& stage = Stage::get();
-    stage.setWindowPixels(360, 640);
-    stage.setClock(std::make_unique<VirtualClock>());
-    auto audio = std::make_unique<NullAudio>([] { return Stage::get().getFrameCount(); });
-    audio->fileExists = [](const std::string& f) { return Files::get().resourceExists(f); };
-    stage.setAudio(std::move(audio));
-    auto store = std::make_unique<KeyValueStore>();
-    if (!store->open((std::filesystem::path(Files::get().writableDir()) / "store.db").string()))
-        return JNI_FALSE;
-    stage.setStore(std::move(store));
+    Backends::mapFonts();
+    Backends::useHeadless(360, 640);
+    if (!Backends::openStore(Files::get().writableDir())) return JNI_FALSE;
     return app.didFinishLaunching() ? JNI_TRUE : JNI_FALSE;
 }
 
