@@ -1,4 +1,5 @@
 #include "games/HistoryGame02.h"
+#include "ui/View.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/assets/Texture.h"
@@ -22,7 +23,7 @@ const char* const kCharging = "updatchargingNum";
 } // namespace
 
 bool HistoryGame02::init() {
-    GameParams p = GameParams::forLevel(6);
+    GameParams p = registeredParams();
     p.background = {"gamelevel2_bg.png", false, 1, -1};
     p.unloadSheets = {"walkLine.plist", "gameres2.plist", "gameres3.plist"};
     p.loadSheets = {"gameres1.plist"};
@@ -46,13 +47,13 @@ void HistoryGame02::buildGame() {
         addChild(charger_, 2, kTagCharger);
     }
     if (Sprite* hint = Sprite::create("charge_prompt.png")) {
-        hint->setPosition(visibleWidth() * 0.5f, hint->getContentSize().height * 0.5f);
+        hint->setPosition(View::width() * 0.5f, hint->getContentSize().height * 0.5f);
         addChild(hint, 7, kTagHint);
     }
 }
 
 Vec2 HistoryGame02::chargerRest() const {
-    return {visibleWidth() * 0.5f, visibleHeight() * 0.5f - phoneHeight_ * 0.5f - 50};
+    return {View::width() * 0.5f, View::height() * 0.5f - phoneHeight_ * 0.5f - 50};
 }
 
 float HistoryGame02::startingCharge() {
@@ -65,7 +66,7 @@ float HistoryGame02::startingCharge() {
 void HistoryGame02::gamelevel() {
     setFail(false);
     charge_ = startingCharge();
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     phone_ = Sprite::create("shouji.png");
     const float startX = W + (phone_ ? phone_->getContentSize().width * 0.5f : 0);
     if (phone_) {
@@ -111,8 +112,8 @@ void HistoryGame02::showSpeedPrompt() {
     speedShown_ = true;
     Sprite* prompt = Sprite::createWithFrame("speedprompt.png");
     if (!prompt || !gameBatch()) return;
-    const float phoneTop = visibleHeight() * 0.5f + phoneHeight_ * 0.5f;
-    prompt->setPosition(visibleWidth() * 0.5f, phoneTop + prompt->getContentSize().height * 0.5f);
+    const float phoneTop = View::height() * 0.5f + phoneHeight_ * 0.5f;
+    prompt->setPosition(View::width() * 0.5f, phoneTop + prompt->getContentSize().height * 0.5f);
     prompt->runAction(Sequence::create(Blink::create(1.0f, 3), RemoveSelf::create()));
     gameBatch()->addChild(prompt, 4);
 }
@@ -136,7 +137,7 @@ void HistoryGame02::touchBegan(Touch* touch) {
     setFail(true);
     ready_ = false;
     chargingTouch_ = touch->id;
-    moveCharger({visibleWidth() * 0.5f, visibleHeight() * 0.5f - phoneHeight_ * 0.5f + 20});
+    moveCharger({View::width() * 0.5f, View::height() * 0.5f - phoneHeight_ * 0.5f + 20});
     schedule([this](float dt) { updatchargingNum(dt); }, kCharging);
 }
 
@@ -159,7 +160,7 @@ void HistoryGame02::loadtimebomb(float) {
     }
     exploded_ = true;
     ++phoneNumber_;
-    moveCharger({visibleWidth() * 0.5f, visibleHeight() / 6});
+    moveCharger({View::width() * 0.5f, View::height() / 6});
     showVerdict("res1wrong.png");
 }
 
@@ -200,7 +201,7 @@ void HistoryGame02::showVerdict(const char* frame) {
         nextLevel();
         return;
     }
-    verdict_->setPosition(visibleWidth() * 0.5f, visibleHeight() * 0.5f);
+    verdict_->setPosition(View::width() * 0.5f, View::height() * 0.5f);
     verdict_->runAction(Sequence::create(Blink::create(0.5f, 3), CallFunc::create([this] { nextLevel(); })));
     addChild(verdict_, 10, kTagVerdict);
 }

@@ -1,4 +1,5 @@
 #include "games/HistoryGame03.h"
+#include "ui/View.h"
 
 #include "level/SWheadestSprite.h"
 
@@ -47,7 +48,7 @@ float frameHeight(const char* frame) {
 } // namespace
 
 bool HistoryGame03::init() {
-    GameParams p = GameParams::forLevel(2);
+    GameParams p = registeredParams();
     p.background = {"gamelevel6_bg.png", false, 0, -1};
     p.unloadSheets = {"walkLine.plist", "gameres2.plist", "gameres3.plist"};
     p.loadSheets = {"gameres1.plist"};
@@ -61,7 +62,7 @@ bool HistoryGame03::init() {
 }
 
 void HistoryGame03::buildGame() {
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     if (Sprite* book = Sprite::create("book.png")) {
         book->setPosition(W * 0.5f, H - 80);
         addChild(book, 3);
@@ -91,7 +92,7 @@ SWheadestSprite* HistoryGame03::piece(int i) const {
 void HistoryGame03::gamelevel1() {
     SpriteBatch* batch = gameBatch();
     if (!batch || !pieces_.empty()) return;
-    const float W = visibleWidth();
+    const float W = View::width();
     const float base = static_cast<float>(static_cast<int>(frameHeight("headsetButton1.png")));
     const int main = static_cast<int>(lrand48() % 3);
     pieces_.assign(kPieces, nullptr);
@@ -138,7 +139,7 @@ void HistoryGame03::touchBegan(Touch* touch) {
 }
 
 void HistoryGame03::sortFront(int side) {
-    const float W = visibleWidth();
+    const float W = View::width();
     ++handled_;
     pieces_[handled_ - 1] = nullptr;
     front_->runAction(Sequence::create(MoveTo::create(0.3f, {side == kRight ? W + 150 : -150, -150}),

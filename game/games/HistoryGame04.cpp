@@ -1,4 +1,5 @@
 #include "games/HistoryGame04.h"
+#include "ui/View.h"
 
 #include "level/SWSpritePlayForTexturePacker.h"
 
@@ -37,7 +38,7 @@ int pick(int n) {
 } // namespace
 
 bool HistoryGame04::init() {
-    GameParams p = GameParams::forLevel(3);
+    GameParams p = registeredParams();
     p.unloadSheets = {"gameres1.plist", "gameres2.plist", "gameres3.plist"};
     p.loadSheets = {"walkLine.plist"};
     p.gameBatch = {"walkLine.png", 4, -1};
@@ -62,7 +63,7 @@ void HistoryGame04::buildGame() {
 void HistoryGame04::buildStreet() {
     SpriteBatch* batch = gameBatch();
     if (!batch) return;
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     if (Sprite* ground = Sprite::createWithFrame("load.png")) {
         ground->setAnchorPoint({0.5f, 0});
         ground->setPosition(W / 2, 0);
@@ -87,7 +88,7 @@ void HistoryGame04::buildStreet() {
 }
 
 void HistoryGame04::buildMetreLabels() {
-    const float W = visibleWidth(), y = visibleHeight() * 27 / 32;
+    const float W = View::width(), y = View::height() * 27 / 32;
     metreLabel_ = BitmapLabel::create("0", "gameScoreNum.fnt");
     if (metreLabel_) {
         // The first digit sits centred at W/2 - 70; more digits grow to the left, clear of the M.
@@ -115,7 +116,7 @@ void HistoryGame04::gamelevel1(float) {
     body_ = SWSpritePlayForTexturePacker::createPlay("person", 1, 2, 0.3f, true);
     if (body_) {
         body_->setAnchorPoint({0.5f, 0});
-        body_->setPosition(visibleWidth() / 2, visibleHeight() / 4);
+        body_->setPosition(View::width() / 2, View::height() / 4);
         batch->addChild(body_, kZBody, kTagBody);
     }
     head_ = Sprite::createWithFrame("head_smile.png");
@@ -150,8 +151,8 @@ void HistoryGame04::sendScenery(Sprite* node, int z, float seconds, float scale,
 }
 
 void HistoryGame04::beginaction(float) {
-    const float W = visibleWidth();
-    const float y = std::floor(visibleHeight() / 2);
+    const float W = View::width();
+    const float y = std::floor(View::height() / 2);
     const float lineEnd = frameHeight("load.png") + frameHeight("pass_line.png");
     struct Start {
         const char* frame;
@@ -226,8 +227,8 @@ void HistoryGame04::updatescoreNum(float) {
 void HistoryGame04::updateHouse(float) {
     if (++houseFrames_ <= kHouseFrames) return;
     houseFrames_ = 0;
-    const float W = visibleWidth();
-    const float y = std::floor(visibleHeight() / 2);
+    const float W = View::width();
+    const float y = std::floor(View::height() / 2);
     Sprite* left = Sprite::createWithFrame("houseL" + std::to_string(pick(3) + 1) + ".png");
     if (left) {
         left->setPosition(-left->getContentSize().width / 2, y);
@@ -245,7 +246,7 @@ void HistoryGame04::updateline(float) {
     lineFrames_ = 0;
     Sprite* line = Sprite::createWithFrame("pass_line.png");
     if (!line) return;
-    const float W = visibleWidth(), lineHeight = line->getContentSize().height;
+    const float W = View::width(), lineHeight = line->getContentSize().height;
     line->setPosition(W / 2, -lineHeight / 2);
     sendScenery(line, kZLine, 4.0f, 0.3f, {W / 2, frameHeight("load.png") + lineHeight},
                 &HistoryGame04::deleteline);
@@ -256,7 +257,7 @@ Sprite* HistoryGame04::dropGoods(const char* frame, int tag) {
     Sprite* goods = batch ? Sprite::createWithFrame(frame) : nullptr;
     if (!goods) return nullptr;
     const float x = static_cast<float>(dropX_), h = goods->getContentSize().height;
-    goods->setPosition(x, std::floor(visibleHeight() + h / 2));
+    goods->setPosition(x, std::floor(View::height() + h / 2));
     goods->runAction(Sequence::create(MoveTo::create(2.0f, {x, -h / 2}),
                                       CallFunc::create([this](Node* n) { deletegoods1(n); })));
     batch->addChild(goods, kZGoods, tag);
@@ -265,7 +266,7 @@ Sprite* HistoryGame04::dropGoods(const char* frame, int tag) {
 }
 
 void HistoryGame04::downClock(float) {
-    const int W = static_cast<int>(visibleWidth());
+    const int W = static_cast<int>(View::width());
     dropX_ = pick(2) == 0 ? W - 80 + pick(50) : 50 + pick(30);
     dropGoods("clockk.png", kTagClock);
     if (++clocksDropped_ > kLoneClocks) {
@@ -318,7 +319,7 @@ void HistoryGame04::catchGoods(Node* goods) {
 void HistoryGame04::showTimeBonus() {
     Sprite* bonus = gameBatch() ? Sprite::createWithFrame("game1_threesecond.png") : nullptr;
     if (!bonus) return;
-    bonus->setPosition(visibleWidth() / 2, visibleHeight() * 3 / 4);
+    bonus->setPosition(View::width() / 2, View::height() * 3 / 4);
     bonus->runAction(Sequence::create(Spawn::create(FadeOut::create(0.8f), MoveBy::create(0.8f, {0, 50})),
                                       RemoveSelf::create()));
     gameBatch()->addChild(bonus, kZBonus);
@@ -330,7 +331,7 @@ void HistoryGame04::personFall() {
     if (gameBatch()) {
         word_ = Sprite::createWithFrame("word.png");
         if (word_) {
-            word_->setPosition(visibleWidth() / 2, visibleHeight() * 9 / 16);
+            word_->setPosition(View::width() / 2, View::height() * 9 / 16);
             word_->runAction(FadeOut::create(kFallSeconds));
             gameBatch()->addChild(word_, kZWord, kTagWord);
         }

@@ -1,4 +1,5 @@
 #include "games/HistoryGame05.h"
+#include "ui/View.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/assets/FrameCache.h"
@@ -44,7 +45,7 @@ int drawLength() {
 } // namespace
 
 bool HistoryGame05::init() {
-    GameParams p = GameParams::forLevel(4);
+    GameParams p = registeredParams();
     p.background = {"gamelevel7_bg.png", false, 1, -1};
     p.unloadSheets = {"walkLine.plist", "gameres2.plist", "gameres3.plist"};
     p.loadSheets = {"gameres1.plist"};
@@ -66,7 +67,7 @@ void HistoryGame05::buildGame() {
         Sprite* button = Sprite::createWithFrame(kColours[c - 1].button);
         if (!button) continue;
         const Size s = button->getContentSize();
-        float x = c == 1 ? s.width / 2 : c == 2 ? visibleWidth() / 2 : nextLeft + s.width / 2;
+        float x = c == 1 ? s.width / 2 : c == 2 ? View::width() / 2 : nextLeft + s.width / 2;
         button->setPosition(x, s.height / 2);
         batch->addChild(button, kButtonZ, kButtonTags[c - 1]);
         buttons_[c - 1] = button;
@@ -217,7 +218,7 @@ void HistoryGame05::judgeRight(float verdict) {
 void HistoryGame05::showSecondBack() {
     Sprite* sign = Sprite::createWithFrame("game1_onesecond.png");
     if (!sign || !gameBatch()) return;
-    sign->setPosition(visibleWidth() / 2, visibleHeight() * 3 / 4);
+    sign->setPosition(View::width() / 2, View::height() * 3 / 4);
     sign->runAction(Sequence::create(Spawn::create(FadeOut::create(0.8f), MoveBy::create(0.8f, {0, 50})),
                                      CallFunc::create([this](Node* n) { deleteaddtimenum(n); })));
     gameBatch()->addChild(sign, kSecondZ);
@@ -229,7 +230,7 @@ void HistoryGame05::showVerdict(const char* frame) {
         nextLevel(nullptr);
         return;
     }
-    sign->setPosition(visibleWidth() / 2, visibleHeight() / 2);
+    sign->setPosition(View::width() / 2, View::height() / 2);
     sign->runAction(
         Sequence::create(Blink::create(0.5f, 2), CallFunc::create([this](Node* n) { nextLevel(n); })));
     gameBatch()->addChild(sign, kVerdictZ);

@@ -1,4 +1,5 @@
 #include "games/HistoryGame06.h"
+#include "ui/View.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
@@ -39,7 +40,7 @@ Audio& audio() {
 } // namespace
 
 bool HistoryGame06::init() {
-    GameParams p = GameParams::forLevel(5);
+    GameParams p = registeredParams();
     p.background = {"gamelevel2_bg.png", false, 1, -1};
     p.unloadSheets = {"walkLine.plist", "gameres2.plist", "gameres3.plist"};
     p.loadSheets = {"gameres1.plist"};
@@ -55,7 +56,7 @@ bool HistoryGame06::init() {
 
 void HistoryGame06::buildGame() {
     buildControls();
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     if (gameBatch()) {
         if (Sprite* caption = Sprite::createWithFrame("brushtimes.png")) {
             caption->setPosition(caption->getContentSize().width / 2, H * 19 / 24 + 10);
@@ -73,7 +74,7 @@ void HistoryGame06::buildGame() {
 }
 
 void HistoryGame06::buildControls() {
-    const float W = visibleWidth();
+    const float W = View::width();
     // The brush button's frame lives in the game's own sheet, so it goes in the batch drawn from
     // that sheet.
     brushButton_ = Sprite::createWithFrame("shuya_button.png");
@@ -96,14 +97,14 @@ void HistoryGame06::buildControls() {
 
 Vec2 HistoryGame06::toothbrushHome() const {
     const float pictureY = picture_ ? picture_->getPositionY() : 0;
-    return {visibleWidth() / 2 + 100, pictureY - 240};
+    return {View::width() / 2 + 100, pictureY - 240};
 }
 
 void HistoryGame06::gamelevel1(float wave) {
     counterShown_ = true;
     brushing_ = false;
     strokes_ = 0;
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     waveLayer_ = Layer::create();
     waveLayer_->setPosition(W, 0);
     addChild(waveLayer_, 2, kTagWaveLayer);
@@ -200,7 +201,7 @@ void HistoryGame06::floatOneSecond() {
     if (!gameBatch()) return;
     Sprite* sign = Sprite::createWithFrame("game1_onesecond.png");
     if (!sign) return;
-    sign->setPosition(visibleWidth() / 2, visibleHeight() * 3 / 4);
+    sign->setPosition(View::width() / 2, View::height() * 3 / 4);
     sign->runAction(Sequence::create(Spawn::create(FadeOut::create(0.8f), MoveBy::create(0.8f, {0, 50})),
                                      CallFunc::create([this](Node* n) { deleteaddtimenum(n); })));
     gameBatch()->addChild(sign, 100);

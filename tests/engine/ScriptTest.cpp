@@ -20,6 +20,8 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
         {"frames 2.5", 1},
         {"key escape", 1},
         {"down a 1 2", 1},
+        {"down 0 1 2 1 3", 1},
+        {"up 0 1 2 0 3 4", 1},
         {"dump", 1},
         {"wait 1 # fine\nshot", 2},
     };
@@ -37,6 +39,13 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
     ASSERT_EQ(ok->size(), 4u);
     EXPECT_EQ((*ok)[0].frames, 90);
     EXPECT_EQ((*ok)[2].args, (std::vector<std::string>{"5", "true"}));
+
+    auto both = parseScript("down 0 10 20 1 30 40\n", line, error);
+    ASSERT_TRUE(both);
+    ASSERT_EQ((*both)[0].fingers.size(), 2u);
+    EXPECT_EQ((*both)[0].fingers[1].id, 1);
+    EXPECT_EQ((*both)[0].fingers[1].x, 30);
+    EXPECT_EQ((*both)[0].fingers[1].y, 40);
 }
 
 namespace {
