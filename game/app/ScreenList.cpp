@@ -10,6 +10,9 @@
 #include "menus/GamePauseLayer.h"
 #include "menus/Orderloom.h"
 #include "menus/ScrollViewScene.h"
+#include "versus/VSHistoryGame1.h"
+#include "versus/VSHistoryGame2.h"
+#include "versus/VsmodelLayer.h"
 
 // One line per screen class; a class registers the scene factory it offers.
 void registerAllScreens() {
@@ -24,4 +27,7 @@ void registerAllScreens() {
     Screens::addGame(4, HistoryGame::createScene<HistoryGame04>);
     Screens::addGame(5, HistoryGame::createScene<HistoryGame05>);
     Screens::addGame(6, HistoryGame::createScene<HistoryGame06>);
+    Screens::add(Screen::VersusMenu, VsmodelLayer::createScene);
+    Screens::addGame(19, VSHistoryGame1::scene);
+    Screens::addGame(20, VSHistoryGame2::scene);
 }

@@ -168,9 +168,7 @@ void GameLayer::updatepromptVs() {
 void GameLayer::promptVsSure() {
     LevelTable::unloadLevelSheets();
     game_->releaseArr();
-    if (leaveTo(Screen::VersusMenu)) return;
-    logInfo("results: no two-player menu in this build; going to the main menu instead");
-    leaveTo(Screen::MainMenu);
+    leaveTo(Screen::VersusMenu);
 }
 
 void GameLayer::promptVsClear() {

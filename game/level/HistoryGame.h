@@ -184,6 +184,8 @@ protected:
 
     // The warning may sound again the next time the clock is at ten seconds or less.
     void rearmWarning();
+    // Background music on when the player has it on, else paused.
+    void startMusic();
     stage::SpriteBatch* hudBatch() const { return hudBatch_; }
     stage::SpriteBatch* secondBatch() const { return secondBatch_; }
     stage::SpriteBatch* gameBatch() const { return gameBatch_; }
@@ -198,7 +200,6 @@ private:
     void buildBackdrop();
     void buildHud();
     void buildBar();
-    void startMusic();
     void lightMarks(int score);
     // Where a score sits along the bar: score * 190 / target, in whole units.
     int barOffset(int score) const;

@@ -1,0 +1,110 @@
+#pragma once
+
+// VsMatch: the match both two-player games are played in. Two players share one screen, the upper
+// player's side on the top half and the lower player's on the bottom half; most signs are turned
+// a quarter so that they read from the screen's long sides. A match is best of three rounds:
+//   round banner -> ready -> go -> play (the game's own) -> a round is won -> the winner's digit
+//   and the win sign -> the next round's banner ... -> the game-over panel with the star burst,
+//   restart and back to the two-player menu.
+// A game derives from VsMatch, builds its round in buildRound(), starts and stops its per-frame
+// updates in startPlay() and stopPlay(), calls roundWon() when a side wins, and gets the players'
+// touches (never those on the pause button) and their keys (A for the lower, L for the upper
+// player) through the hooks below.
+#include "level/HistoryGame.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+enum class Side { Lower, Upper };
+
+// What differs between the two games' frames.
+struct MatchLook {
+    int level = 20;  // Gamelevel while it runs and the pause layer's number
+    int signZ = 10;  // the ready and go signs
+    int panelZ = 10; // the game-over panel
+    int lowerDigitTag = 5, upperDigitTag = 6;
+    int lowerDigitZ = 4, upperDigitZ = 5;
+};
+
+class VsMatch : public HistoryGame {
+public:
+    static constexpr int kTagPanel = 99, kTagLowerKey = 7001, kTagUpperKey = 7002;
+    static constexpr int kRounds = 3, kWinsNeeded = 2, kStarRepeats = 10;
+
+    bool isInputLocked() const { return inputLocked; }
+    int getRoundNum() const { return roundNum; }
+    int getBottomWins() const { return bottomWins; }
+    int getTopWins() const { return topWins; }
+    int getStarTicks() const { return starTicks; }
+    bool isOver() const { return over_; }
+    // The keyboard was the last input, so the players' keys are shown.
+    bool keysShown() const { return keysShown_; }
+
+    // The match frame.
+    void roundgo();
+    void readyGo();
+    void deleready(stage::Node* ready);
+    void delego(stage::Node* go);
+    // The consequences of a won round: play stops, input locks, the score counts, and after 1 s the
+    // winner's digit and sign show.
+    void roundWon(Side winner);
+    void musicOver(Side winner);
+    void vswincall(stage::Node* sign);
+    void gameover();
+    void winTilecall();
+    void outMenu();
+    void starAction(float dt);
+    void restatrtcall();
+    void choiceLev();
+    void onPausecall();
+
+    // Milliseconds of the wall clock since `last` (modulo 2^32, so the counter's wrap costs nothing,
+    // and never negative); 0 when `last` is 0 (not measured yet). `last` becomes now.
+    static int32_t wallTick(int32_t& last);
+
+protected:
+    bool initMatch(const MatchLook& look);
+    // The common display: background and pause button are the game's; this adds the pause button,
+    // the score plate, the two digits and the key hints. The race builds it again every round.
+    void buildFrame();
+    // The game's round: all of its own nodes and per-round values.
+    virtual void buildRound() = 0;
+    // Before the next round's banner: clear what the last round left.
+    virtual void prepareNextRound() = 0;
+    virtual void startPlay() = 0;
+    virtual void stopPlay() = 0;
+    // Touches of the players in one event, in order; the pause button's never reach them.
+    // Began comes only while input is open.
+    virtual void playersBegan(const std::vector<stage::Touch*>& touches) = 0;
+    virtual void playersMoved(const std::vector<stage::Touch*>&) {}
+    virtual void playersEnded(const std::vector<stage::Touch*>& touches) = 0;
+    // A player's key went down (only while input is open) or up.
+    virtual void playerKey(Side side, bool pressed) = 0;
+
+    int scoreCounter() const override { return 0; }
+    float W() const { return visibleWidth(); }
+    float H() const { return visibleHeight(); }
+
+    bool inputLocked = true;
+    int roundNum = 1;
+    int bottomWins = 0;
+    int topWins = 0;
+    int starTicks = 0;
+
+private:
+    void addListeners();
+    void onBegan(const std::vector<stage::Touch*>& touches);
+    void onEnded(const std::vector<stage::Touch*>& touches);
+    void onKeyEvent(const stage::KeyEvent& event);
+    void showKeys(bool on);
+    void setDigit(Side side);
+    // The touches before the first one on the pause button; whether one was on it.
+    std::vector<stage::Touch*> beforePause(const std::vector<stage::Touch*>& touches, bool& onPause) const;
+
+    MatchLook look_;
+    bool over_ = false;
+    bool keysShown_ = false;
+    std::set<std::string> held_;
+};
