@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
 
-#include "app/HostLink.h"
-#include "app/Screens.h"
+#include "host/HostLink.h"
 #include "state/DataModel.h"
+#include "ui/Screens.h"
 
 #include "stage/audio/Audio.h"
 #include "stage/base/Log.h"

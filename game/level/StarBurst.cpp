@@ -1,38 +1,31 @@
 #include "level/StarBurst.h"
+#include "level/PlayKit.h"
 
 #include "stage/actions/Actions.h"
-#include "stage/runtime/Stage.h"
 #include "stage/scene/Sprite.h"
+#include "ui/View.h"
 
-#include <cstdlib>
 #include <string>
 
 using namespace stage;
 
 namespace StarBurst {
 
-namespace {
-int randomBelow(int n) {
-    return int(lrand48() % n);
-}
-} // namespace
-
 void fire(Node* parent, int z, const Corner& corner, float fadeSeconds) {
     if (!parent) return;
-    const Size visible = Stage::get().getVisibleSize();
-    const float W = visible.width;
-    const int landing = int(visible.height * 3 / 8 - 50);
+    const float W = View::width();
+    const int landing = int(View::height() * 3 / 8 - 50);
     for (int k = 80; k <= 1440; k += 80) {
-        auto* star = Sprite::createWithFrame("star" + std::to_string(randomBelow(5) + 1) + ".png");
+        auto* star = Sprite::createWithFrame("star" + std::to_string(Chance::below(5) + 1) + ".png");
         if (!star) return;
         // Each control point draws its own sideways jitter and its own reach into the screen.
         auto control = [&] {
-            const int a = randomBelow(21), b = randomBelow(250);
+            const int a = Chance::below(21), b = Chance::below(250);
             const float x = corner.fromRight ? W - (k / 4 - a) - 15 : float(k / 4 - a - 15);
             return Vec2(x, corner.fromTop ? corner.y - b + 20 : corner.y + b + 20);
         };
         const Vec2 c1 = control(), c2 = control();
-        const Vec2 end{corner.fromRight ? W - k : float(k), float(landing + randomBelow(101))};
+        const Vec2 end{corner.fromRight ? W - k : float(k), float(landing + Chance::below(101))};
         star->setPosition(corner.x, corner.y);
         star->setVisible(false);
         auto* path = EaseOut::create(BezierTo::create(1.0f, c1, c2, end), 2);

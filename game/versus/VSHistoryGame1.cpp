@@ -1,9 +1,9 @@
 #include "versus/VSHistoryGame1.h"
 
-#include "level/SpriteButton.h"
+#include "level/PlayKit.h"
 #include "menus/MenuParts.h"
+#include "ui/SpriteButton.h"
 
-#include "stage/assets/FrameCache.h"
 #include "stage/scene/BitmapLabel.h"
 #include "stage/scene/ClipNode.h"
 #include "stage/scene/Sprite.h"
@@ -17,11 +17,6 @@ constexpr double kScalePerSpeedFrame = 1.0 / 900000;
 constexpr int kDashes = 500;
 constexpr float kKeyNudge = 30; // how far a key's flick visibly drags the strip
 constexpr float kReanchorSeconds = 0.2f;
-
-Size frameSize(const char* frame) {
-    const SpriteFrame* f = FrameCache::get().frame(frame);
-    return f ? f->getOriginalSize() : Size{};
-}
 
 // What differs between the two sides: the upper one runs to the right, the lower to the left.
 struct SideLook {
@@ -187,7 +182,7 @@ void VSHistoryGame1::update(Side side, float dt) {
 }
 
 bool VSHistoryGame1::onPaper(Side side, const Touch* touch) const {
-    return SpriteButton::isInSprite(getChildByTag(lookOf(side).paperTag), touch);
+    return isInSprite(touch, getChildByTag(lookOf(side).paperTag));
 }
 
 void VSHistoryGame1::playersBegan(const std::vector<Touch*>& touches) {

@@ -1,6 +1,6 @@
 #include "versus/VSHistoryGame2.h"
 
-#include "state/DataModel.h"
+#include "level/PlayKit.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/runtime/Stage.h"
@@ -103,7 +103,7 @@ void VSHistoryGame2::showTime() {
 
 void VSHistoryGame2::countdownTime(float) {
     if (timeLeft > 0) {
-        const int32_t elapsed = wallTick(lastTick);
+        const int32_t elapsed = WallClock::elapsed(lastTick);
         timeLeft = static_cast<float>(timeLeft - static_cast<double>(elapsed) * 60 / 1000);
         showTime();
     }

@@ -2,7 +2,6 @@
 
 #include "versus/VsMatch.h"
 
-#include <cstdint>
 #include <optional>
 
 namespace stage {
@@ -57,7 +56,7 @@ private:
     void showTime();
 
     float timeLeft = kRoundTicks;
-    int32_t lastTick = 0;
+    long lastTick = 0; // wall-clock milliseconds; 0 until the clock first reads it
     int pullUp = 0;
     int pullDown = 0;
     stage::BitmapLabel* timeLabel_ = nullptr;

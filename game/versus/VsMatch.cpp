@@ -1,10 +1,10 @@
 #include "versus/VsMatch.h"
 
-#include "app/Screens.h"
-#include "level/SpriteButton.h"
 #include "level/StarBurst.h"
 #include "menus/MenuParts.h"
 #include "state/DataModel.h"
+#include "ui/Screens.h"
+#include "ui/SpriteButton.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/assets/FrameCache.h"
@@ -26,17 +26,6 @@ void playEffect(const char* file) {
 }
 
 } // namespace
-
-int32_t VsMatch::wallTick(int32_t& last) {
-    const int32_t now = millisecondNow();
-    int32_t elapsed = 0;
-    if (last != 0) {
-        elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(last));
-        if (elapsed < 0) elapsed = 0; // a wall clock set backwards gives no time back
-    }
-    last = now;
-    return elapsed;
-}
 
 bool VsMatch::initMatch(const MatchLook& look) {
     if (!Layer::init()) return false;
@@ -102,7 +91,7 @@ std::vector<Touch*> VsMatch::beforePause(const std::vector<Touch*>& touches, boo
     std::vector<Touch*> players;
     Node* pause = getChildByTag(kTagPauseButton);
     for (Touch* t : touches) {
-        if (SpriteButton::isInSprite(pause, t)) {
+        if (isInSprite(t, pause)) {
             onPause = true;
             break;
         }

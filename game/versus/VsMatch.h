@@ -11,8 +11,8 @@
 // touches (never those on the pause button) and their keys (A for the lower, L for the upper
 // player) through the hooks below.
 #include "level/HistoryGame.h"
+#include "ui/View.h"
 
-#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,10 +60,6 @@ public:
     void choiceLev();
     void onPausecall();
 
-    // Milliseconds of the wall clock since `last` (modulo 2^32, so the counter's wrap costs nothing,
-    // and never negative); 0 when `last` is 0 (not measured yet). `last` becomes now.
-    static int32_t wallTick(int32_t& last);
-
 protected:
     bool initMatch(const MatchLook& look);
     // The common display: background and pause button are the game's; this adds the pause button,
@@ -84,8 +80,8 @@ protected:
     virtual void playerKey(Side side, bool pressed) = 0;
 
     int scoreCounter() const override { return 0; }
-    float W() const { return visibleWidth(); }
-    float H() const { return visibleHeight(); }
+    float W() const { return View::width(); }
+    float H() const { return View::height(); }
 
     bool inputLocked = true;
     int roundNum = 1;

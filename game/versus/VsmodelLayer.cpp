@@ -1,9 +1,10 @@
 #include "versus/VsmodelLayer.h"
 
-#include "app/Screens.h"
 #include "menus/MenuParts.h"
 #include "state/DataModel.h"
 #include "state/GameKeys.h"
+#include "ui/Screens.h"
+#include "ui/View.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/assets/FrameCache.h"
@@ -19,10 +20,6 @@ constexpr float W = 480;
 constexpr int kRaceLevel = 19, kTugLevel = 20;
 constexpr Color3 kDimmed{80, 80, 80}, kBright{255, 255, 255};
 const char* const kSheets[] = {"gameresVS.plist", "menuimage2.plist", "menuimage4.plist", "vsmodel.plist"};
-
-float visibleHeight() {
-    return Stage::get().getVisibleSize().height;
-}
 
 void playButtonSound() {
     Stage::get().audio().playEffect("button_music.mp3", false);
@@ -57,7 +54,7 @@ bool VsmodelLayer::init() {
     for (const char* sheet : kSheets)
         FrameCache::get().loadSheet(sheet);
 
-    const float H = visibleHeight();
+    const float H = View::height();
     if (Sprite* bg = Sprite::create("Vsmodebg.png")) {
         bg->setPosition(W / 2, H / 2);
         addChild(bg, 1);
@@ -72,7 +69,7 @@ bool VsmodelLayer::init() {
 }
 
 void VsmodelLayer::buildButtons() {
-    const float H = visibleHeight();
+    const float H = View::height();
     back_ = ImageButton::createWithFrames("backiteming.png", "", [this](ImageButton*) { onBack(); });
     if (back_) back_->setPosition(back_->getContentSize().width / 2 + 10, H * 13 / 14 + 10);
     addInMenu(this, back_, 2);
@@ -94,7 +91,7 @@ void VsmodelLayer::showLock() {
     if (!locked && !GameKeys::isFirstVsUnlock()) return;
     if (!locked) GameKeys::setFirstVsUnlock(false);
     if (lower_) lower_->setColor(kDimmed);
-    Sprite* lock = menuparts::addFrame(this, "biglock.png", {W / 2, visibleHeight() / 2 - 100}, 2, kTagLock);
+    Sprite* lock = menuparts::addFrame(this, "biglock.png", {W / 2, View::height() / 2 - 100}, 2, kTagLock);
     if (locked) return;
     // The race has just opened: its lock grows and fades away, then the button lights up.
     auto lightUp = [this] {
@@ -128,7 +125,7 @@ void VsmodelLayer::onVS2() {
 
 void VsmodelLayer::prompt(int) {
     noticeOpen = true;
-    const float H = visibleHeight();
+    const float H = View::height();
     auto* shade = ColorLayer::create({0, 0, 0, 150}, W, H);
     shade->setScale(0);
     addChild(shade, 10, kTagNotice);

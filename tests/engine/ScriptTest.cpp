@@ -22,6 +22,8 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
         {"keydown back", 1},
         {"keyup a b", 1},
         {"down a 1 2", 1},
+        {"down 0 1 2 1 3", 1},
+        {"up 0 1 2 0 3 4", 1},
         {"dump", 1},
         {"wait 1 # fine\nshot", 2},
     };
@@ -44,6 +46,13 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
     EXPECT_EQ((*ok)[5].kind, ScriptCommand::Kind::KeyDown);
     EXPECT_EQ((*ok)[5].name, "left shift");
     EXPECT_EQ((*ok)[6].kind, ScriptCommand::Kind::KeyUp);
+
+    auto both = parseScript("down 0 10 20 1 30 40\n", line, error);
+    ASSERT_TRUE(both);
+    ASSERT_EQ((*both)[0].fingers.size(), 2u);
+    EXPECT_EQ((*both)[0].fingers[1].id, 1);
+    EXPECT_EQ((*both)[0].fingers[1].x, 30);
+    EXPECT_EQ((*both)[0].fingers[1].y, 40);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "support/GameHarness.h"
 
-#include "app/HostLink.h"
+#include "host/HostLink.h"
 #include "state/DataModel.h"
 #include "state/GameKeys.h"
 

@@ -112,7 +112,7 @@ TEST_F(PaperRaceTest, AtFullSpeedARollLastsFiveHundredAndEightyFiveFrames) {
     EXPECT_EQ(game->getRoundNum(), 2);
     EXPECT_FLOAT_EQ(game->getChildByTag(VSHistoryGame1::kTagUpperRoll)->getScale(), 0.35f);
     // The next round is built afresh and its digit shows the win.
-    ASSERT_TRUE(until([game] { return !game->isInputLocked(); }));
+    ASSERT_TRUE(waitUntil([game] { return !game->isInputLocked(); }));
     EXPECT_EQ(count(game, VSHistoryGame1::kTagUpperCount), "35");
     EXPECT_EQ(game->roll(Side::Upper).rollScale, 1.0f);
     EXPECT_EQ(game->getChildByTag(666)->describeFrame(), "onenum.png");
@@ -122,10 +122,10 @@ TEST_F(PaperRaceTest, AtFullSpeedARollLastsFiveHundredAndEightyFiveFrames) {
 TEST_F(PaperRaceTest, BothPlayersFlickingInOneEventBothRun) {
     VSHistoryGame1* game = open();
     const Vec2 up = onPaper(game, Side::Upper, -60), low = onPaper(game, Side::Lower, 60);
-    touches(TouchPhase::Began, {{1, up}, {2, low}});
+    downAll({{1, up.x, up.y}, {2, low.x, low.y}});
     for (int n = 1; n <= 4; ++n)
-        touches(TouchPhase::Moved, {{1, {up.x + 30.0f * n, up.y}}, {2, {low.x - 30.0f * n, low.y}}});
-    touches(TouchPhase::Ended, {{1, {up.x + 150, up.y}}, {2, {low.x - 150, low.y}}});
+        moveAll({{1, up.x + 30.0f * n, up.y}, {2, low.x - 30.0f * n, low.y}});
+    upAll({{1, up.x + 150, up.y}, {2, low.x - 150, low.y}});
     EXPECT_GT(game->roll(Side::Upper).speed, 200);
     EXPECT_LT(game->roll(Side::Lower).speed, -200);
 }

@@ -35,7 +35,8 @@ protected:
     }
     // Lets the round-win display run into the next round's play or the game-over panel.
     void untilNextRoundOrOver(VSHistoryGame2* game) {
-        ASSERT_TRUE(until([&] { return !game->isInputLocked() || game->getChildByTag(VsMatch::kTagPanel); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return !game->isInputLocked() || game->getChildByTag(VsMatch::kTagPanel); }));
     }
 };
 
@@ -63,9 +64,9 @@ TEST_F(TugOfWarTest, OneTapPullsFiveAndTheStrengthGoesAfterATenthOfASecond) {
 TEST_F(TugOfWarTest, TwoPlayersTappingTogetherHoldTheRopeAndBothCount) {
     VSHistoryGame2* game = open();
     for (int n = 0; n < 6; ++n) {
-        touches(TouchPhase::Began, {{1, {240, upperY()}}, {2, {240, lowerY()}}});
+        downAll({{1, 240, upperY()}, {2, 240, lowerY()}});
         frames(2);
-        touches(TouchPhase::Ended, {{1, {240, upperY()}}, {2, {240, lowerY()}}});
+        upAll({{1, 240, upperY()}, {2, 240, lowerY()}});
         frames(2);
     }
     EXPECT_EQ(game->getPullUp(), 30);
@@ -123,8 +124,8 @@ TEST_F(TugOfWarTest, ATwoNilEndsAfterTwoRoundsAndOnlyOneAllPlaysAThird) {
 
 TEST_F(TugOfWarTest, ATapWhileTheGoSignMovesDoesNothing) {
     VSHistoryGame2* game = startMatch<VSHistoryGame2>(kTug);
-    ASSERT_TRUE(
-        until([this] { return firstOf([](Node* n) { return n->describeFrame() == "go.png"; }) != nullptr; }));
+    ASSERT_TRUE(waitUntil(
+        [this] { return firstOf([](Node* n) { return n->describeFrame() == "go.png"; }) != nullptr; }));
     advance(0.4f); // the go sign is on its way out
     ASSERT_TRUE(game->isInputLocked());
     tap(240, upperY());
@@ -157,9 +158,9 @@ TEST_F(TugOfWarTest, TheMatchEndsWithTheWinnersStarsAndItsTwoButtons) {
         });
         return std::pair{n, atOrigin};
     };
-    ASSERT_TRUE(until([&] { return stars().first > 0; }, 120));
+    ASSERT_TRUE(waitUntil([&] { return stars().first > 0; }, 120));
     EXPECT_EQ(stars(), (std::pair{18, 18})) << "the lower player won: the bottom-left corner";
-    ASSERT_TRUE(until([&] { return game->getStarTicks() == VsMatch::kStarRepeats; }, 120));
+    ASSERT_TRUE(waitUntil([&] { return game->getStarTicks() == VsMatch::kStarRepeats; }, 120));
     advance(1.5f);
     EXPECT_EQ(game->getStarTicks(), 10);
     EXPECT_EQ(stars().first, 0);
@@ -180,8 +181,8 @@ TEST_F(TugOfWarTest, TheMatchEndsWithTheWinnersStarsAndItsTwoButtons) {
         pullUntilDecided(again, true);
         untilNextRoundOrOver(again);
     }
-    ASSERT_TRUE(
-        until([this] { return firstOf([](Node* n) { return n->describeFrame() == "selecthurdles.png"; }); }));
+    ASSERT_TRUE(waitUntil(
+        [this] { return firstOf([](Node* n) { return n->describeFrame() == "selecthurdles.png"; }); }));
     tapNode(firstOf([](Node* n) { return n->describeFrame() == "selecthurdles.png"; }));
     frames(12);
     EXPECT_NE(running<VsmodelLayer>(), nullptr);

@@ -2,19 +2,17 @@
 
 // The two-player screens from the screen table, with the sheets the two-player menu loads.
 #include "support/GameHarness.h"
+#include "support/LevelFile.h"
 
-#include "app/Screens.h"
 #include "state/DataModel.h"
+#include "ui/Screens.h"
 #include "versus/VsMatch.h"
 
 #include "stage/assets/FrameCache.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Scene.h"
 
-#include <fstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 class VersusFixture : public GameHarness {
 protected:
@@ -41,21 +39,10 @@ protected:
         frames(1);
         return running<Game>();
     }
-    // Runs frames until the condition holds, at most `cap` of them; whether it came to hold.
-    template <class Pred> bool until(Pred holds, int cap = 1200) {
-        for (int n = 0; n < cap && !holds(); ++n)
-            frames(1);
-        return holds();
-    }
     // Plays the banner and the ready-go until the players may touch.
     void untilOpen(VsMatch* match) {
         ASSERT_NE(match, nullptr);
-        ASSERT_TRUE(until([match] { return !match->isInputLocked(); }));
-    }
-    // Several fingers in one event.
-    void touches(stage::TouchPhase phase, std::vector<std::pair<int, stage::Vec2>> points) {
-        stage::Stage::get().queueDesignTouches(phase, std::move(points));
-        frames(1);
+        ASSERT_TRUE(waitUntil([match] { return !match->isInputLocked(); }));
     }
     void keyDown(const std::string& name) {
         stage::Stage::get().queueKeyEvent(stage::KeyPhase::Pressed, name);

@@ -1,4 +1,4 @@
-#include "app/HostLink.h"
+#include "host/HostLink.h"
 
 #include "state/DataImport.h"
 #include "state/DataModel.h"
