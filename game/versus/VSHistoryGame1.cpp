@@ -44,6 +44,8 @@ bool VSHistoryGame1::init() {
     look.upperDigitTag = 666;
     look.lowerDigitZ = 10;
     look.upperDigitZ = 9;
+    look.upperKeyAt = {W() - 44, H() / 2 + 70};
+    look.lowerKeyAt = {W() - 44, H() / 2 - 70};
     return initMatch(look);
 }
 

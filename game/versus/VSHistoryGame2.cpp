@@ -24,12 +24,15 @@ Scene* VSHistoryGame2::scene() {
 bool VSHistoryGame2::init() {
     MatchLook look;
     look.level = 20;
+    look.upperKeyAt = {W() - 50, H() * 5 / 6};
+    look.lowerKeyAt = {W() - 50, H() / 6};
     return initMatch(look);
 }
 
 void VSHistoryGame2::buildRound() {
     const float w = W(), h = H();
     if (Sprite* bg = Sprite::create("tugofwarbg.png")) {
+        // Its tinted thirds are the tapping sides at every height.
         bg->setPosition(w / 2, h / 2);
         bg->setScaleY(h / bg->getContentSize().height);
         addChild(bg, 1);

@@ -13,7 +13,8 @@
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Menu.h"
 #include "stage/scene/Sprite.h"
-#include "stage/scene/TextLabel.h"
+
+#include <tuple>
 
 using namespace stage;
 
@@ -72,18 +73,11 @@ void VsMatch::buildFrame() {
                         look_.lowerDigitTag);
     menuparts::addFrame(this, kDigits[std::min(topWins, 2)], {w / 8, h * 51 / 80}, look_.upperDigitZ,
                         look_.upperDigitTag);
-    // The players' keys, beside each side, for when two share a keyboard.
-    auto addKey = [&](const char* name, float y, int tag) {
-        auto* label = TextLabel::create(name, "HiraKakuProN-W6", 34);
-        if (!label) return;
-        label->setPosition(w - 34, y);
-        label->setRotation(kQuarterTurn);
-        label->setColor({255, 255, 255});
-        label->setVisible(keysShown_);
-        addChild(label, 20, tag);
-    };
-    addKey("A", h * 3 / 16, kTagLowerKey);
-    addKey("L", h * 13 / 16, kTagUpperKey);
+    // The players' keys, beside each side, for when two share a keyboard. They are read on an
+    // upright desktop window, so they are not turned; the signs and the game-over panel cover them.
+    for (auto [frame, at, tag] : {std::tuple{"keycap_a.png", look_.upperKeyAt, kTagUpperKey},
+                                  std::tuple{"keycap_l.png", look_.lowerKeyAt, kTagLowerKey}})
+        if (Sprite* cap = menuparts::addFrame(this, frame, at, 9, tag)) cap->setVisible(keysShown_);
 }
 
 std::vector<Touch*> VsMatch::beforePause(const std::vector<Touch*>& touches, bool& onPause) const {
@@ -117,9 +111,9 @@ void VsMatch::onEnded(const std::vector<Touch*>& touches) {
 }
 
 void VsMatch::onKeyEvent(const KeyEvent& e) {
-    const bool lower = e.name == "a", upper = e.name == "l";
+    const bool upper = e.name == "a", lower = e.name == "l";
     if (!lower && !upper) return;
-    showKeys(true);
+    showKeys(!over_);
     const bool pressed = e.phase == KeyPhase::Pressed;
     // A key that is already down gives no second press until it is let go.
     if (pressed ? !held_.insert(e.name).second : held_.erase(e.name) == 0) return;
@@ -231,6 +225,9 @@ void VsMatch::vswincall(Node* sign) {
 
 void VsMatch::gameover() {
     over_ = true;
+    showKeys(false);
+    logInfo("two-player match " + std::to_string(look_.level) + " over: upper " + std::to_string(topWins) +
+            ", lower " + std::to_string(bottomWins));
     auto* panel = ColorLayer::create({0, 0, 0, 150}, W(), H());
     panel->setScale(0);
     addChild(panel, look_.panelZ, kTagPanel);

@@ -8,7 +8,7 @@
 //   restart and back to the two-player menu.
 // A game derives from VsMatch, builds its round in buildRound(), starts and stops its per-frame
 // updates in startPlay() and stopPlay(), calls roundWon() when a side wins, and gets the players'
-// touches (never those on the pause button) and their keys (A for the lower, L for the upper
+// touches (never those on the pause button) and their keys (A for the upper, L for the lower
 // player) through the hooks below.
 #include "level/HistoryGame.h"
 #include "ui/View.h"
@@ -26,6 +26,8 @@ struct MatchLook {
     int panelZ = 10; // the game-over panel
     int lowerDigitTag = 5, upperDigitTag = 6;
     int lowerDigitZ = 4, upperDigitZ = 5;
+    // Where the players' key caps show: beside each side, clear of its pieces.
+    stage::Vec2 lowerKeyAt{0, 0}, upperKeyAt{0, 0};
 };
 
 class VsMatch : public HistoryGame {

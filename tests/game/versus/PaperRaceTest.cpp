@@ -132,17 +132,17 @@ TEST_F(PaperRaceTest, BothPlayersFlickingInOneEventBothRun) {
 
 TEST_F(PaperRaceTest, AKeyPressIsOneFlickHoweverLongItIsHeld) {
     VSHistoryGame1* game = open();
-    keyDown("a");
+    keyDown("l");
     const float first = game->roll(Side::Lower).speed;
     EXPECT_NEAR(first, -VSHistoryGame1::kKeyFlickSpeed * 59 / 60, 1);
     EXPECT_LT(game->strip(Side::Lower)->getPositionX(), 0);
     frames(30);
-    keyDown("a");
-    EXPECT_GT(game->roll(Side::Lower).speed, first * 0.7f) << "holding does not flick again";
-    keyUp("a");
-    keyDown("a");
-    EXPECT_NEAR(game->roll(Side::Lower).speed, first, 1);
     keyDown("l");
+    EXPECT_GT(game->roll(Side::Lower).speed, first * 0.7f) << "holding does not flick again";
+    keyUp("l");
+    keyDown("l");
+    EXPECT_NEAR(game->roll(Side::Lower).speed, first, 1);
+    keyDown("a");
     EXPECT_GT(game->roll(Side::Upper).speed, 800);
     EXPECT_TRUE(game->keysShown());
 }

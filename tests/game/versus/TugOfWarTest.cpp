@@ -206,15 +206,15 @@ TEST_F(TugOfWarTest, APauseCostsTheRoundClockNothing) {
 TEST_F(TugOfWarTest, TheKeysPullForTheirPlayersAndShowThemselves) {
     VSHistoryGame2* game = open();
     EXPECT_FALSE(game->keysShown());
-    keyDown("l");
+    keyDown("a");
     EXPECT_EQ(game->getPullUp(), 5);
     EXPECT_TRUE(game->keysShown());
     EXPECT_TRUE(findTag(VsMatch::kTagUpperKey)->isVisible());
-    keyDown("l"); // held: no second pull
+    keyDown("a"); // held: no second pull
     EXPECT_EQ(game->getPullUp(), 5);
-    keyUp("l");
-    keyDown("a");
+    keyUp("a");
     keyDown("l");
+    keyDown("a");
     EXPECT_EQ(game->getPullUp(), 10);
     EXPECT_EQ(game->getPullDown(), -5);
     keyDown("x");
