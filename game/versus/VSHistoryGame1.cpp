@@ -225,7 +225,8 @@ void VSHistoryGame1::playersEnded(const std::vector<Touch*>& touches) {
     if (inputLocked || !swiping) return;
     for (Touch* t : touches) {
         const Side side = onPaper(Side::Upper, t) ? Side::Upper : Side::Lower;
-        if (onPaper(side, t)) flick(side, t->getLocation().x);
+        if (!onPaper(side, t)) continue;
+        flick(side, t->getLocation().x);
         rolls_[index(side)].last = t->getLocation();
     }
     swiping = false;

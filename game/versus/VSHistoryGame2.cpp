@@ -95,7 +95,8 @@ void VSHistoryGame2::stopPlay() {
     unschedule("countdownTime");
 }
 
-void VSHistoryGame2::resumed(bool) {
+void VSHistoryGame2::resumed(bool afterTimeOut) {
+    VsMatch::resumed(afterTimeOut);
     // The time spent in the pause layer is not the round's.
     lastTick = 0;
 }

@@ -25,7 +25,6 @@ const char* const kDigits[] = {"zeronum.png", "onenum.png", "twonum.png"};
 void playEffect(const char* file) {
     Stage::get().audio().playEffect(file, false);
 }
-
 } // namespace
 
 bool VsMatch::initMatch(const MatchLook& look) {
@@ -119,6 +118,10 @@ void VsMatch::onKeyEvent(const KeyEvent& e) {
     if (pressed ? !held_.insert(e.name).second : held_.erase(e.name) == 0) return;
     if (pressed && inputLocked) return;
     playerKey(lower ? Side::Lower : Side::Upper, pressed);
+}
+
+void VsMatch::resumed(bool) {
+    held_.clear();
 }
 
 void VsMatch::showKeys(bool on) {

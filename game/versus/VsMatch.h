@@ -64,8 +64,8 @@ public:
 
 protected:
     bool initMatch(const MatchLook& look);
-    // The common display: background and pause button are the game's; this adds the pause button,
-    // the score plate, the two digits and the key hints. The race builds it again every round.
+    // The frame's display over the game's background: the pause button, the score plate, the two
+    // digits (showing the wins so far) and the players' key caps. The race builds it every round.
     void buildFrame();
     // The game's round: all of its own nodes and per-round values.
     virtual void buildRound() = 0;
@@ -81,6 +81,8 @@ protected:
     // A player's key went down (only while input is open) or up.
     virtual void playerKey(Side side, bool pressed) = 0;
 
+    // Keys let go while the pause layer was up were never heard: none counts as held any more.
+    void resumed(bool afterTimeOut) override;
     int scoreCounter() const override { return 0; }
     float W() const { return View::width(); }
     float H() const { return View::height(); }

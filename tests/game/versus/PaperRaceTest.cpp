@@ -145,6 +145,15 @@ TEST_F(PaperRaceTest, AKeyPressIsOneFlickHoweverLongItIsHeld) {
     keyDown("a");
     EXPECT_GT(game->roll(Side::Upper).speed, 800);
     EXPECT_TRUE(game->keysShown());
+    // Let go while the game is paused: the next press after it is a flick again.
+    key(Key::Back);
+    keyUp("a");
+    key(Key::Back);
+    frames(2);
+    ASSERT_FALSE(game->isPaused());
+    frames(60);
+    keyDown("a");
+    EXPECT_GT(game->roll(Side::Upper).speed, 800);
 }
 
 } // namespace

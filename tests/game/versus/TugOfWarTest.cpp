@@ -74,6 +74,19 @@ TEST_F(TugOfWarTest, TwoPlayersTappingTogetherHoldTheRopeAndBothCount) {
     EXPECT_FLOAT_EQ(ropeY(game), H() / 2);
 }
 
+// Each finger of an event sees the rope over the line; the round still counts once.
+TEST_F(TugOfWarTest, TwoFingersOverTheLineWinTheRoundOnce) {
+    VSHistoryGame2* game = open();
+    game->rope()->setPositionY(H() * 3 / 4 - 30);
+    downAll({{1, 200, upperY()}, {2, 280, upperY()}});
+    EXPECT_TRUE(game->isInputLocked());
+    EXPECT_EQ(game->getTopWins(), 1);
+    EXPECT_EQ(game->getRoundNum(), 2);
+    upAll({{1, 200, upperY()}, {2, 280, upperY()}});
+    tap(240, upperY());
+    EXPECT_EQ(game->getTopWins(), 1);
+}
+
 TEST_F(TugOfWarTest, TheClockRunsTenSecondsAndTheMiddleGoesToTheLowerPlayer) {
     struct Case {
         const char* name;
