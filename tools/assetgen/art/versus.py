@@ -50,8 +50,11 @@ def vs_tug_picture(name):
     C = Canvas(w, h)
     C.rrect(0, 0, w, h, 26, fill=(160, 214, 150))
     C.rect(0, h / 2 - 3, w, h / 2 + 3, (255, 255, 255, 180))
-    C.rrect(10, 0, w - 10, 60, 20, fill=(126, 174, 236, 120))
-    C.rrect(10, h - 60, w - 10, h, 20, fill=(255, 150, 130, 120))
+    # the players' sides as the game paints them: upper blue, lower coral
+    C.rrect(0, 0, w, 70, 26, fill=c(lighter("blue", 0.3), 175))
+    C.rrect(0, h - 70, w, h, 26, fill=c(lighter("coral", 0.3), 175))
+    C.rect(0, 40, w, 70, c(lighter("blue", 0.3), 175))
+    C.rect(0, h - 70, w, h - 40, c(lighter("coral", 0.3), 175))
     C.rect(w / 2 - 5, 16, w / 2 + 5, h - 16, "wood_d")
     C.rect(w / 2 - 14, h / 2 - 8, w / 2 + 14, h / 2 + 8, "red")
     for y, col in ((54, "blue"), (h - 54, "coral")):
@@ -66,7 +69,9 @@ def vs_tug_picture(name):
 def vs_paper_picture(name):
     w, h = 400, 212
     C = Canvas(w, h)
-    C.rrect(0, 0, w, h, 26, fill=(206, 236, 244))
+    C.rrect(0, 0, w, h, 26, fill=lighter("blue", 0.6))
+    C.rrect(0, h / 2, w, h, 26, fill=lighter("coral", 0.6))
+    C.rect(0, h / 2, w, h / 2 + 30, lighter("coral", 0.6))
     for y, d in ((60, 1), (h - 60, -1)):
         x = 90 if d == 1 else w - 90
         if d == 1:
