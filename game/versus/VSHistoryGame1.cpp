@@ -198,6 +198,7 @@ void VSHistoryGame1::playersBegan(const std::vector<Touch*>& touches) {
         roll.start = roll.last = t->getLocation();
         // The flick is timed from here, not from whenever its clock last started.
         roll.flickTime = 0;
+        roll.touched = true;
         swiping = true;
     }
 }
@@ -234,6 +235,9 @@ void VSHistoryGame1::playersEnded(const std::vector<Touch*>& touches) {
 
 void VSHistoryGame1::flick(Side side, float x) {
     Roll& roll = rolls_[index(side)];
+    // A finger that went down before the go sign has no start on the strip: it flicks nothing.
+    if (!roll.touched) return;
+    roll.touched = false;
     const float distance = x - roll.start.x;
     // A flick shorter than 10 units leaves the paper running as it was.
     if (roll.flickTime == 0 || std::fabs(distance) < kMinFlick) return;

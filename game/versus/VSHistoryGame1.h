@@ -29,7 +29,8 @@ public:
         float unrolled = 0;
         float step = 0;
         stage::Vec2 start, last;
-        double used = 0; // speed-frames run off so far; the roll's scale follows from it
+        bool touched = false; // a touch began on this strip since its last flick ended
+        double used = 0;      // speed-frames run off so far; the roll's scale follows from it
     };
 
     static VSHistoryGame1* create() { return stage::make<VSHistoryGame1>(); }

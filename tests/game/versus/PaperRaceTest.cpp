@@ -37,20 +37,33 @@ protected:
     }
 };
 
+// A flick is timed from the touch that begins it, whether or not moves come in between, and however
+// long the round has run before it.
 TEST_F(PaperRaceTest, AFastFlickIsCappedAndFrictionStopsItAfterAboutOnePointSixSeconds) {
-    VSHistoryGame1* game = open();
-    // 300 units in 0.15 s would be 2000 units a second.
-    flick(0, onPaper(game, Side::Upper, -150), 300, 9);
-    EXPECT_NEAR(game->roll(Side::Upper).speed, 1000 * 59.0f / 60, 0.5f)
-        << "capped, then one frame of friction";
-    int frameCount = 1;
-    while (game->roll(Side::Upper).speed > 0 && frameCount < 300) {
-        frames(1);
-        ++frameCount;
+    for (bool withMoves : {true, false}) {
+        SCOPED_TRACE(withMoves ? "with moves" : "down and up only");
+        VSHistoryGame1* game = open();
+        advance(2);
+        // 300 units in 0.15 s would be 2000 units a second.
+        const Vec2 from = onPaper(game, Side::Upper, -150);
+        if (withMoves) {
+            flick(0, from, 300, 9);
+        } else {
+            down(0, from.x, from.y);
+            frames(8);
+            up(0, from.x + 300, from.y);
+        }
+        EXPECT_NEAR(game->roll(Side::Upper).speed, 1000 * 59.0f / 60, 0.5f)
+            << "capped, then one frame of friction";
+        int frameCount = 1;
+        while (game->roll(Side::Upper).speed > 0 && frameCount < 300) {
+            frames(1);
+            ++frameCount;
+        }
+        EXPECT_NEAR(frameCount / 60.0f, 1.6f, 0.05f);
+        EXPECT_LT(game->roll(Side::Upper).rollScale, 1.0f);
+        EXPECT_EQ(game->roll(Side::Lower).speed, 0);
     }
-    EXPECT_NEAR(frameCount / 60.0f, 1.6f, 0.05f);
-    EXPECT_LT(game->roll(Side::Upper).rollScale, 1.0f);
-    EXPECT_EQ(game->roll(Side::Lower).speed, 0);
 }
 
 TEST_F(PaperRaceTest, FlicksTheWrongWayRunNothing) {
@@ -92,6 +105,17 @@ TEST_F(PaperRaceTest, ATouchOffBothStripsStopsTheDrag) {
     EXPECT_TRUE(game->isSwiping());
     move(1, on.x + 40, on.y);
     EXPECT_FLOAT_EQ(strip->getPositionX(), 40);
+}
+
+TEST_F(PaperRaceTest, AFingerHeldThroughTheGoSignFlicksNothing) {
+    VSHistoryGame1* game = startMatch<VSHistoryGame1>(kRace);
+    const Vec2 on = onPaper(game, Side::Upper, -100);
+    down(0, on.x, on.y);
+    untilOpen(game);
+    for (int n = 1; n <= 5; ++n)
+        move(0, on.x + 40.0f * n, on.y);
+    up(0, on.x + 200, on.y);
+    EXPECT_EQ(game->roll(Side::Upper).speed, 0);
 }
 
 TEST_F(PaperRaceTest, AtFullSpeedARollLastsFiveHundredAndEightyFiveFrames) {
