@@ -91,7 +91,7 @@ void VSHistoryGame1::buildSide(Side side) {
                           upper ? Vec2{w - p.width / 2, rollAt.y - p.height / 2}
                                 : Vec2{p.width / 2, rollAt.y + p.height / 2},
                           6, s.paperTag);
-    place("paperbg.png", {rollAt.x, rollAt.y + s.dir * -bh / 2}, 3, s.bgTag);
+    place("paperbg.png", {rollAt.x, rollAt.y - s.dir * bh / 2}, 3, s.bgTag);
     buildStrip(side, paper);
 
     const float labelY = h / 2 + (upper ? 70 : -70);
