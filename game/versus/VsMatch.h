@@ -44,25 +44,40 @@ public:
     // The keyboard was the last input, so the players' keys are shown.
     bool keysShown() const { return keysShown_; }
 
-    // The match frame.
+    // The match frame, in the order it runs.
+    // The round banner rises to the middle and fades; then the ready sign.
     void roundgo();
+    // The ready sign (turned a quarter) rises to the middle and stays 0.5 s; then the go sign.
     void readyGo();
+    // The go sign shows 0.3 s and leaves upwards; then play opens.
     void deleready(stage::Node* ready);
+    // Opens input and starts the game's play.
     void delego(stage::Node* go);
     // The consequences of a won round: play stops, input locks, the score counts, and after 1 s the
-    // winner's digit and sign show.
+    // winner's digit and sign show. A decided round is not won again.
     void roundWon(Side winner);
+    // The winner's digit pulses with its new count and the win sign shrinks in on their side.
     void musicOver(Side winner);
+    // After the win sign: the game-over panel at two wins, else the next round.
     void vswincall(stage::Node* sign);
+    // The dark panel grows in over the match.
     void gameover();
+    // The result picture, the star burst, and after it the buttons.
     void winTilecall();
+    // Restart and back to the two-player menu, turned a quarter.
     void outMenu();
+    // One of the ten bursts of eighteen stars from the corner of the match's winner.
     void starAction(float dt);
+    // A new match of the same game.
     void restatrtcall();
+    // Back to the two-player menu.
     void choiceLev();
+    // Opens the pause layer over the match with its level number.
     void onPausecall();
 
 protected:
+    // Sets Gamelevel and Gamenode, the listeners and the music, builds the first round and starts
+    // its banner; a game's init() calls it with its look.
     bool initMatch(const MatchLook& look);
     // The frame's display over the game's background: the pause button, the score plate, the two
     // digits (showing the wins so far) and the players' key caps. The race builds it every round.
@@ -71,6 +86,7 @@ protected:
     virtual void buildRound() = 0;
     // Before the next round's banner: clear what the last round left.
     virtual void prepareNextRound() = 0;
+    // The game's per-frame play starts (the go sign has left) and stops (a round is decided).
     virtual void startPlay() = 0;
     virtual void stopPlay() = 0;
     // Touches of the players in one event, in order; the pause button's never reach them.
