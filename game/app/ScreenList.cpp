@@ -10,6 +10,9 @@
 #include "menus/Orderloom.h"
 #include "menus/ScrollViewScene.h"
 #include "ui/Screens.h"
+#include "versus/VSHistoryGame1.h"
+#include "versus/VSHistoryGame2.h"
+#include "versus/VsmodelLayer.h"
 
 // One line per screen class; a class registers the scene factory it offers.
 void registerAllScreens() {
@@ -24,4 +27,7 @@ void registerAllScreens() {
     HistoryGame::registerGame<HistoryGame04>(4);
     HistoryGame::registerGame<HistoryGame05>(5);
     HistoryGame::registerGame<HistoryGame06>(6);
+    Screens::add(Screen::VersusMenu, VsmodelLayer::createScene);
+    Screens::addGame(19, VSHistoryGame1::scene);
+    Screens::addGame(20, VSHistoryGame2::scene);
 }

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace stage {
@@ -64,6 +65,16 @@ int DesktopWindow::fingerId(long long sdlFinger) {
     return 10;
 }
 
+namespace {
+// SDL's name of the key in lower case ("a", "space", "left shift"); empty for an unnamed key.
+std::string keyName(SDL_Keycode k) {
+    std::string name = SDL_GetKeyName(k);
+    for (char& c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+} // namespace
+
 void DesktopWindow::handleEvents(Application& app) {
     Stage& stage = Stage::get();
     SDL_Event e;
@@ -109,8 +120,13 @@ void DesktopWindow::handleEvents(Application& app) {
             if (phase == TouchPhase::Ended) fingers_[id - 1] = 0;
             break;
         }
+        case SDL_KEYDOWN:
+            // Holding a key gives one press: the system's repeats are not new presses.
+            if (!e.key.repeat) stage.queueKeyEvent(KeyPhase::Pressed, keyName(e.key.keysym.sym));
+            break;
         case SDL_KEYUP: {
             SDL_Keycode k = e.key.keysym.sym;
+            stage.queueKeyEvent(KeyPhase::Released, keyName(k));
             if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) stage.queueKey(Key::Back);
             if (k == SDLK_F1) stage.queueKey(Key::Menu);
             if (k == SDLK_F11) {
