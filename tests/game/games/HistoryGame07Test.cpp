@@ -15,8 +15,7 @@ protected:
     using Game = HistoryGame07;
 
     Game* play(const std::string& seconds = "60") {
-        writeLevels({LevelNumbers{.level = 7, .time = seconds}});
-        game = dynamic_cast<Game*>(playClass(7));
+        game = playAs<Game>(7, seconds);
         EXPECT_NE(game, nullptr);
         return game;
     }
@@ -215,12 +214,8 @@ TEST_F(LidAlignmentTest, ATouchOffEveryLidChangesNothing) {
 }
 
 TEST_F(LidAlignmentTest, TimeOutHandsOverTheLidsAndAContinueGoesOnWhereItStood) {
-    int handedScore = -1, handedLevel = -1, calls = 0;
-    Screens::setContinueFactory([&](Node* g, int score, int level, int) {
-        handedScore = score, handedLevel = level, ++calls;
-        g->pauseTree();
-        return Layer::create();
-    });
+    HandOver handed;
+    standInForContinue(handed);
     play("3");
     finishGrid();
     untilAtRest();
@@ -230,9 +225,10 @@ TEST_F(LidAlignmentTest, TimeOutHandsOverTheLidsAndAContinueGoesOnWhereItStood) 
     tapNode(lid(askew));
     const int straight = game->getStraightLids();
     advance(3);
-    ASSERT_EQ(calls, 1);
-    EXPECT_EQ(handedScore, 1200);
-    EXPECT_EQ(handedLevel, 7);
+    ASSERT_EQ(handed.calls, 1);
+    EXPECT_EQ(handed.score, 1200);
+    EXPECT_EQ(handed.level, 7);
+    EXPECT_EQ(handed.target, 1200);
 
     game->setTimes(300);
     game->resumeGame();
