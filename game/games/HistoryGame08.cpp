@@ -15,7 +15,8 @@ namespace {
 constexpr float kBonusTicks = 60; // a full grid gives a second back
 constexpr int kBonusZ = 100;      // the rising second, above every badge
 constexpr int kWaveLayerZ = 1;
-constexpr int kLabelRise = 10; // a badge's number sits this far above its centre
+constexpr int kLabelRise = 10;     // a badge's number sits this far above its centre
+constexpr float kHudClearance = 6; // between the top row and the display above it
 const char* const kStar = "star.png";
 
 // The grids of the first seven waves; from the eighth on, one of the last three by chance.
@@ -68,6 +69,7 @@ void HistoryGame08::gamelevel(int count, int columns, int rows) {
     const std::string frame = "startubiao" + std::to_string(Chance::below(3) + 1) + ".png";
     for (int i = 0; i < count; ++i)
         placeBadge(i, columns, rows, frame);
+    waveLayer_->setScale(fitScale(rows));
     waveLayer_->runAction(Sequence::create(MoveTo::create(slide_.value, {0, 0}),
                                            CallFunc::create([this] { movecanupdate(); })));
 }
@@ -89,6 +91,18 @@ void HistoryGame08::placeBadge(int index, int columns, int rows, const std::stri
         number->setPosition(x, y + kLabelRise);
         waveLayer_->addChild(number, kLabelZ);
     }
+}
+
+float HistoryGame08::fitScale(int rows) const {
+    // The layer scales about the screen's centre: the top row has to clear the pause button and
+    // the bar, which on a short screen come down to where a grid of five rows reaches.
+    float hudBottom = View::height();
+    for (Node* hud : {pauseButton(), getChildByTag(kTagBarBack)})
+        if (hud) hudBottom = std::min(hudBottom, hud->boundingBox().minY());
+    const Size badge = frameSize("startubiao1.png");
+    const float reach = static_cast<float>((rows * 110 - 110) / 2) + badge.height / 2 + kHudClearance;
+    const float room = hudBottom - View::height() / 2;
+    return reach > room && reach > 0 ? std::max(0.0f, room) / reach : 1.0f;
 }
 
 void HistoryGame08::addStar(Node* badge) {

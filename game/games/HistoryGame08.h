@@ -52,6 +52,8 @@ protected:
 
 private:
     void placeBadge(int index, int columns, int rows, const std::string& frame);
+    // 1, or less where a grid of this many rows would reach into the display at the top.
+    float fitScale(int rows) const;
     void tapBadge(stage::Node* badge);
     static void addStar(stage::Node* badge);
 

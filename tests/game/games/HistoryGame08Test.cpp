@@ -228,6 +228,28 @@ TEST_F(StarFillingTest, GridsGrowByWaveAndSlideInFasterDownToAFloorAtTheFourteen
     EXPECT_EQ(game->getScore(), total * 500);
 }
 
+TEST_F(StarFillingTest, OnAShortScreenTheTallGridsShrinkBelowTheDisplayAndStillTakeTaps) {
+    Stage::get().setWindowPixels(480, 640);
+    play("120");
+    ASSERT_FLOAT_EQ(View::height(), 640);
+    ASSERT_TRUE(untilMovable());
+    EXPECT_FLOAT_EQ(waveLayer()->getScale(), 1.0f); // one row fits anywhere
+    const Rect pause = findTag(HistoryGame::kTagPauseButton)->boundingBox();
+    const Rect bar = findTag(HistoryGame::kTagBarBack)->boundingBox();
+    for (int wave = 1; wave < 7; ++wave)
+        fillGrid();
+    ASSERT_EQ(game->getBadgeCount(), 20);
+    ASSERT_TRUE(untilMovable());
+    EXPECT_LT(waveLayer()->getScale(), 1.0f);
+    const Node* top = badge(0);
+    const float topEdge = top->convertToWorldSpace({0, top->getContentSize().height}).y;
+    EXPECT_LT(topEdge, std::min(pause.minY(), bar.minY()));
+    const Node* bottom = badge(19);
+    EXPECT_GT(bottom->convertToWorldSpace({0, 0}).y, 0);
+    fillGrid();
+    EXPECT_EQ(game->getBadgeTotal(), 70);
+}
+
 TEST_F(StarFillingTest, TimeOutHandsOverTheBadgesAndAContinueGoesOnWhereItStood) {
     HandOver handed;
     standInForContinue(handed);
