@@ -23,16 +23,11 @@ import sys
 import tempfile
 
 WAVE_TAG, TIME_TAG, SCORE_TAG = 23, 20, 234
-PREFIX = """wait 0.5
-tap 240 160
-wait 1
-tap 425 28
-wait 1
-tap {x} 544
-wait 1
-tap 240 174
-"""
-CLOSE_OFFER = "tap 442 602"
+# The road from the main menu to the level: the frames to tap one after another, and a swipe from
+# the first course's page to the second (on a short screen the page's arrow lies under a level box).
+ROAD = [("play.png", -1), "swipe", ("levelimage{level}.png", -1), ("play.png", 101)]
+SWIPE = ["down 0 420 300", "move 0 350 300", "move 0 250 300", "move 0 150 300", "move 0 60 300",
+         "up 0 60 300", "wait 1.5"]
 PLAYERS = {
     # by level: frames from a grid's coming to rest to the first tap, frames from one tap (of all
     # the fingers landing together) to the next, a mistake every n lids or badges
@@ -61,6 +56,28 @@ def run(game, lines, work):
     data = tempfile.mkdtemp(dir=work)
     subprocess.run([game, "--headless", "--size", SIZE, "--data-dir", data, "--import-dir", work, "--script", path],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def node_at(tree, frame, tag):
+    for node in nodes(tree):
+        if node.get("frame") == frame and (tag < 0 or node.get("tag") == tag):
+            return node["world"]
+    sys.exit(f"no {frame} on the screen")
+
+
+def road(game, level, work):
+    """Script lines that tap from the main menu to the level, found screen by screen."""
+    lines = ["wait 0.5"]
+    for step in ROAD:
+        if step == "swipe":
+            lines += SWIPE
+            continue
+        frame, tag = step
+        run(game, lines + [f"dump tree {work}/road.json"], work)
+        with open(f"{work}/road.json") as dump:
+            x, y = node_at(json.load(dump), frame.format(level=level), tag)
+        lines += [f"tap {x} {y}", "wait 1"]
+    return lines
 
 
 def wave_layer(tree):
@@ -131,7 +148,7 @@ def badge_taps(grid, player, count):
 
 
 def play(game, level, player, shots, work):
-    lines = [PREFIX.format(x=120 if level == 7 else 360)]
+    lines = road(game, level, work)
     plan = lid_taps if level == 7 else badge_taps
     count, grids = 0, 0
     while True:
@@ -160,7 +177,11 @@ def play(game, level, player, shots, work):
     lines += ["wait 3"]
     if shots:
         lines.append(f"shot {shots}/l{level}_offer.png")
-    lines += [f"dump tree {work}/end.json", CLOSE_OFFER, "wait 6", f"dump store {work}/store.json"]
+    lines.append(f"dump tree {work}/end.json")
+    run(game, lines, work)
+    with open(f"{work}/end.json") as dump:
+        close = node_at(json.load(dump), "overclose.png", -1)
+    lines += [f"tap {close[0]} {close[1]}", "wait 6", f"dump store {work}/store.json"]
     if shots:
         lines.append(f"shot {shots}/l{level}_results.png")
     run(game, lines, work)
