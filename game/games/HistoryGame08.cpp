@@ -126,8 +126,9 @@ void HistoryGame08::touchesBegan(const std::vector<Touch*>& touches) {
             if (Node* b = badge(i); isInSprite(touch, b)) tapBadge(b);
     if (fullBadges_ != fullTarget_) return;
     movable_ = false;
-    judgeRight(0);
+    // Counted first: with no rising picture to wait for, the next grid comes within judgeRight.
     badgeTotal_ += badgeCount_;
+    judgeRight(0);
 }
 
 void HistoryGame08::tapBadge(Node* b) {
