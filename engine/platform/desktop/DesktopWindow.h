@@ -2,6 +2,7 @@
 
 #include "stage/platform/desktop/FrameTouches.h"
 
+#include <memory>
 #include <string>
 
 struct SDL_Window;
@@ -10,6 +11,7 @@ union SDL_Event;
 namespace stage {
 
 class Application;
+class Renderer;
 
 // The desktop platform: one resizable window and the SDL event loop. The mouse is one finger, a
 // touchscreen gives every finger, those of one frame together (FrameTouches); Escape/Backspace is
@@ -24,6 +26,8 @@ public:
     // Opens the window; false with a reason when there is no display to open it on.
     bool open(const std::string& title, int width, int height, std::string& error);
     SDL_Window* window() const { return window_; }
+    // A renderer drawing into the window (accelerated where there is a GPU); null with a reason.
+    std::unique_ptr<Renderer> createRenderer(std::string& error) const;
     // Launches the app and runs frames until the stage ends or the window is closed. Stops after
     // maxFrames frames when that is positive, and saves the last frame to `screenshot` when one
     // is named (smoke tests).
