@@ -4,6 +4,8 @@
 #include "games/HistoryGame04.h"
 #include "games/HistoryGame05.h"
 #include "games/HistoryGame06.h"
+#include "games/HistoryGame07.h"
+#include "games/HistoryGame08.h"
 #include "level/GameshoufeiLayer.h"
 #include "level/HistoryGame00.h"
 #include "menus/GamePauseLayer.h"
@@ -27,6 +29,8 @@ void registerAllScreens() {
     HistoryGame::registerGame<HistoryGame04>(4);
     HistoryGame::registerGame<HistoryGame05>(5);
     HistoryGame::registerGame<HistoryGame06>(6);
+    HistoryGame::registerGame<HistoryGame07>(7);
+    HistoryGame::registerGame<HistoryGame08>(8);
     Screens::add(Screen::VersusMenu, VsmodelLayer::createScene);
     Screens::addGame(19, VSHistoryGame1::scene);
     Screens::addGame(20, VSHistoryGame2::scene);
