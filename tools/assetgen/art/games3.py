@@ -498,10 +498,11 @@ def market_bg(name):
         col = "coral" if i % 2 == 0 else "white"
         C.rect(i * 48, 0, i * 48 + 48, 120, col)
         C.pieslice(i * 48 + 24, 120, 24, 0, 180, col)
-    C.rect(0, h - 260, w, h, "wood")
+    # the counter holds both rows of buttons down to a 720-high view, where it is squeezed most
+    C.rect(0, h - 300, w, h, "wood")
     for i in range(4):
-        C.rect(0, h - 260 + i * 65, w, h - 256 + i * 65, "wood_d")
-    C.rrect(190, 110, 290, h - 250, 40, fill=(255, 255, 255, 120))
+        C.rect(0, h - 300 + i * 75, w, h - 296 + i * 75, "wood_d")
+    C.rrect(190, 110, 290, h - 290, 40, fill=(255, 255, 255, 120))
     return C.image()
 
 
