@@ -2,7 +2,7 @@
 """Plays level 17 (fruit column) or 18 (fruit pairs) headless from the main menu as one of three
 players, closes the continue offer and prints the score and the stars and crown the results kept.
 
-Usage: tests/scripts/fruit_levels.py GAME 17|18 first|good|crown [SHOT_DIR]
+Usage: tests/scripts/fruit_levels.py GAME 17|18 first|good|crown [SHOT_DIR [WxH]]
 
   first  a newcomer: level 17 a fruit a second and every sixth button wrong; level 18 a pair every
          1.2 s and every fifth pick a mixed one
@@ -11,8 +11,9 @@ Usage: tests/scripts/fruit_levels.py GAME 17|18 first|good|crown [SHOT_DIR]
 
 A headless run is exact (the virtual clock steps 1/60 s a frame and the random draws repeat), so
 the script is grown piece by piece: it is run up to the next unknown (the column, or the next
-board), a tree dump tells what the game dealt, and the player's answer to it is appended. With
-SHOT_DIR the play, the offer and the results are saved as screenshots there.
+board), a tree dump tells what the game dealt, and the player's answer to it is appended. The way
+through the menus is found the same way, so any window size works (360x640 when none is given).
+With SHOT_DIR the intro, moments of the play, the offer and the results are saved there.
 """
 import json
 import os
@@ -20,18 +21,6 @@ import subprocess
 import sys
 import tempfile
 
-PREFIX = """wait 0.5
-tap 240 160
-wait 1
-tap 425 26
-wait 1
-tap 425 26
-wait 1
-tap {card} 156
-wait 1.5
-tap 240 170.667
-"""
-CARDS = {17: 120, 18: 360}
 KINDS = ["apple", "cherry", "grape", "orange", "pear", "watermelon"]
 BUTTON_TAG = 1110
 WAVE_TAG, BATCH_TAG, SCORE_TAG = 23, 10086, 234
@@ -52,9 +41,9 @@ def nodes(tree):
 
 
 class Run:
-    def __init__(self, game, level, work):
-        self.game, self.level, self.work = game, level, work
-        self.lines = [PREFIX.format(card=CARDS[level])]
+    def __init__(self, game, level, work, size, shots):
+        self.game, self.level, self.work, self.size, self.shots = game, level, work, size, shots
+        self.lines = ["wait 0.5", "tap 240 160", "wait 1"]
         self.played = 0  # frames of play since the go sign
         self.runs = 0
 
@@ -64,14 +53,31 @@ class Run:
         with open(path, "w") as out:
             out.write("\n".join(self.lines + list(extra)) + "\n")
         data = tempfile.mkdtemp(dir=self.work)
-        subprocess.run([self.game, "--headless", "--data-dir", data, "--import-dir", self.work,
-                        "--script", path], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([self.game, "--headless", "--size", self.size, "--data-dir", data, "--import-dir",
+                        self.work, "--script", path], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def dump(self):
         out = os.path.join(self.work, "probe.json")
         self.run([f"dump tree {out}"])
         with open(out) as f:
             return list(nodes(json.load(f)))
+
+    def shot(self, name):
+        if self.shots and name:
+            self.lines.append(f"shot {self.shots}/{name}-{self.size}.png")
+
+    def tap_frame(self, frame, pick=lambda world: True, then=1.5):
+        """Taps the sprite showing `frame` (the first whose centre `pick` accepts) and waits."""
+        at = next(n["world"] for n in self.dump() if n.get("frame") == frame and pick(n["world"]))
+        self.lines += [f"tap {at[0]:g} {at[1]:g}", f"wait {then}"]
+
+    def open_level(self):
+        """Main menu (already tapped) -> pager -> course 3 -> the level's card -> intro -> play."""
+        for _ in range(2):
+            self.tap_frame("jiantou1.png", lambda w: 240 < w[0] <= 480, 1)
+        self.tap_frame(f"levelimage{self.level}.png", lambda w: 0 <= w[0] <= 480)
+        self.shot(f"intro{self.level}")
+        self.tap_frame("play.png", then=0)
 
     def frames(self, n):
         if n > 0:
@@ -99,16 +105,22 @@ def play_column(r, period, slip, limit):
     buttons = {n["tag"] - BUTTON_TAG + 1: n["world"] for n in batch["children"] if n.get("frame", "").endswith("Button.png")}
     column = sorted((n["tag"], KINDS.index(n["frame"][:-4]) + 1) for n in batch["children"]
                     if n.get("class") == "SWheadestSprite")
-    sorted_, tries = 0, 0
+    sorted_, tries, hurried = 0, 0, False
     while r.played + period <= limit and sorted_ < len(column):
         kind = column[sorted_][1]
         tries += 1
         if slip and tries % slip == 0:
             r.touch(buttons[kind % 6 + 1])
-            r.frames(LOCK_FRAMES)
+            r.frames(8)
+            r.shot("jolt17" if tries == slip else "")
+            r.frames(LOCK_FRAMES - 8)
         r.touch(buttons[kind])
         sorted_ += 1
-        r.frames(period - 2)
+        r.frames(6)
+        if sorted_ == 3 or (not hurried and r.played > limit - 240):
+            r.shot("drop17" if sorted_ == 3 else "hurry17")
+            hurried = sorted_ != 3
+        r.frames(period - 8)
 
 
 def board(tree):
@@ -120,9 +132,13 @@ def board(tree):
 
 
 def play_pairs(r, period, slip, limit):
-    picks = 0
+    picks, wave = 0, 0
     while r.played < limit:
-        r.frames(GROW_FRAMES)
+        wave += 1
+        r.frames(6)
+        r.shot("grow18" if wave == 1 else "cleared18" if wave == 2 else "")
+        r.frames(GROW_FRAMES - 6)
+        r.shot(f"board18-{wave}" if wave in (3, 4, 5, 7) else "")
         fruits = board(r.dump())
         kinds = {}
         for at, frame in fruits:
@@ -137,7 +153,9 @@ def play_pairs(r, period, slip, limit):
                 r.touch(groups[0][0], groups[1][0])
                 r.frames(period - 2)
             r.touch(a, b)
-            r.frames(period - 2)
+            r.frames(6)
+            r.shot("pair18" if picks == 6 else "")
+            r.frames(period - 8)
         limit += 60  # a cleared board gives a second back
 
 
@@ -146,12 +164,14 @@ def main():
         sys.exit(__doc__)
     game, level, player = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
     shots = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else ""
+    size = sys.argv[5] if len(sys.argv) > 5 else "360x640"
     period, slip = PLAYERS[level][player]
     with tempfile.TemporaryDirectory() as work:
         # Every level is open: hand the game a data file that says so ("18").
         with open(os.path.join(work, "gameUpdate.xml"), "w") as data:
             data.write("<root><MyGame18>MTg=</MyGame18></root>")
-        r = Run(game, level, work)
+        r = Run(game, level, work, size, shots)
+        r.open_level()
         limit = SECONDS * 60
         if level == 17:
             r.wait_for_start(lambda t: any(n.get("class") == "SWheadestSprite" for n in t))
@@ -159,11 +179,12 @@ def main():
         else:
             r.wait_for_start(lambda t: board(t) is not None)
             play_pairs(r, period, slip, limit)
-        r.lines.append(f"shot {shots}/play{level}-{player}.png" if shots else "frames 1")
+        r.shot(f"end{level}-{player}")
         r.lines += ["wait 6", f"dump tree {work}/end.json", "wait 1.5"]
-        r.lines += [f"shot {shots}/offer{level}.png"] if shots else []
-        r.lines += ["tap 442 600", "wait 3", f"dump store {work}/store.json"]
-        r.lines += [f"shot {shots}/results{level}-{player}.png"] if shots else []
+        r.shot(f"offer{level}")
+        r.tap_frame("overclose.png", then=3)
+        r.lines.append(f"dump store {work}/store.json")
+        r.shot(f"results{level}-{player}")
         r.run()
         with open(f"{work}/end.json") as f:
             score = next((n.get("text") for n in nodes(json.load(f)) if n.get("tag") == SCORE_TAG), "?")
