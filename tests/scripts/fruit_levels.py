@@ -43,7 +43,7 @@ def nodes(tree):
 class Run:
     def __init__(self, game, level, work, size, shots):
         self.game, self.level, self.work, self.size, self.shots = game, level, work, size, shots
-        self.lines = ["wait 0.5", "tap 240 160", "wait 1"]
+        self.lines = ["wait 0.5"]
         self.played = 0  # frames of play since the go sign
         self.runs = 0
 
@@ -72,7 +72,8 @@ class Run:
         self.lines += [f"tap {at[0]:g} {at[1]:g}", f"wait {then}"]
 
     def open_level(self):
-        """Main menu (already tapped) -> pager -> course 3 -> the level's card -> intro -> play."""
+        """Main menu -> pager -> course 3 -> the level's card -> intro -> play."""
+        self.tap_frame("play.png", then=1)
         for _ in range(2):
             self.tap_frame("jiantou1.png", lambda w: 240 < w[0] <= 480, 1)
         self.tap_frame(f"levelimage{self.level}.png", lambda w: 0 <= w[0] <= 480)
