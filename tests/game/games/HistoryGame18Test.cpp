@@ -1,5 +1,6 @@
 #include "games/HistoryGame18.h"
 #include "level/PlayFixture.h"
+#include "menus/GamePauseLayer.h"
 
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Sprite.h"
@@ -288,6 +289,20 @@ TEST_F(FruitPairsTest, TheTallestBoardStaysClearOfTheScoreBarOnAShortView) {
     EXPECT_LT(game->getBoardScale(), 1.0f);
     clearBoard();
     EXPECT_EQ(game->getWaveNum(), 1) << "every fruit of the shrunk board could be touched";
+}
+
+TEST_F(FruitPairsTest, LeavingThroughThePauseLayerLetsGoOfAPickInProgress) {
+    play();
+    growDone();
+    const RefPtr<Game> keep = game;
+    tapPlace(placesOf(1)[0]);
+    ASSERT_EQ(game->getPickListSize(), 1u);
+    key();
+    ASSERT_NE(overlay(), nullptr);
+    tapNode(findTag(GamePauseLayer::kTagLeave, overlay()));
+    EXPECT_EQ(keep->getPickListSize(), 0u);
+    frames(12);
+    EXPECT_EQ(running<Game>(), nullptr);
 }
 
 TEST_F(FruitPairsTest, NothingIsPickedBeforeTheGoSignButThePauseButtonWorks) {
