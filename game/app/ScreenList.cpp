@@ -6,6 +6,8 @@
 #include "games/HistoryGame06.h"
 #include "games/HistoryGame07.h"
 #include "games/HistoryGame08.h"
+#include "games/HistoryGame17.h"
+#include "games/HistoryGame18.h"
 #include "level/GameshoufeiLayer.h"
 #include "level/HistoryGame00.h"
 #include "menus/GamePauseLayer.h"
@@ -34,4 +36,6 @@ void registerAllScreens() {
     Screens::add(Screen::VersusMenu, VsmodelLayer::createScene);
     Screens::addGame(19, VSHistoryGame1::scene);
     Screens::addGame(20, VSHistoryGame2::scene);
+    HistoryGame::registerGame<HistoryGame17>(17);
+    HistoryGame::registerGame<HistoryGame18>(18);
 }
