@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays level 13 (bubble popping) or 14 (app badges) headless from the main menu as a player would.
 
-Usage: tests/scripts/course3_taps.py GAME_BINARY LEVEL PLAYER [SHOT_DIR]
+Usage: [TIDY_SIZE=WxH] tests/scripts/course3_taps.py GAME_BINARY LEVEL PLAYER [SHOT_DIR]
        LEVEL 13 or 14; PLAYER first (a first-timer), good, or crown (near-perfect)
 
 A script cannot read the game, but a headless run is exact: the virtual clock steps 1/60 s a frame
@@ -26,9 +26,7 @@ import tempfile
 TIME_TAG, SCORE_TAG, WAVE_TAG = 20, 234, 23
 BUBBLE_BATCH = 10086
 ICON_TAGS, LABEL_TAGS = (10, 11, 12, 13), (77, 88, 99, 100)
-W, H = 480, 854
-# Main menu, two pages on to course 3, the level's picture, the intro's play button.
-PICTURE = {13: (120, 549), 14: (360, 549)}
+SIZE = os.environ.get("TIDY_SIZE", "480x854")  # window pixels; the design is 480 wide
 SLOTS = {13: (12, 39, 78), 14: (13, 40, 79)}  # best stars, best score, crown of the class
 PLAYERS = {
     "first": {"period": 24, "look": 48, "slip": 5},
@@ -37,10 +35,29 @@ PLAYERS = {
 }
 
 
-def prefix(level):
-    x, y = PICTURE[level]
-    return ["wait 0.5", "tap 240 160", "wait 1", "tap 425 30", "wait 1", "tap 425 30", "wait 1",
-            f"tap {x} {y}", "wait 1.5", "tap 240 170.667", "wait 1.75"]
+def visible_frame(tree, frame):
+    """The on-screen centre of a visible node showing `frame`, or None."""
+    found = [tuple(n["world"]) for n in nodes(tree)
+             if n.get("frame") == frame and n.get("visible") and 0 <= n["world"][0] <= 480]
+    return found[0] if found else None
+
+
+def prefix(game, level, work):
+    """From the main menu to the level's go sign: the play button, two swipes on to course 3, the
+    level's picture and the intro's play button, each found where this screen shows it."""
+    width, height = (int(v) for v in SIZE.split("x"))
+    mid = 480 * height / width / 2
+    lines = ["wait 0.5"]
+    for frame, wait in (("play.png", "1"), (f"levelimage{level}.png", "1.5"), ("play.png", "1.75")):
+        if frame.startswith("levelimage"):
+            for _ in range(2):
+                lines += [f"down 0 420 {mid:.1f}", f"move 0 300 {mid:.1f}", f"move 0 150 {mid:.1f}",
+                          f"up 0 60 {mid:.1f}", "wait 1"]
+        at = visible_frame(look(game, lines, work), frame)
+        if not at:
+            sys.exit(f"no {frame} on screen on the way to level {level}")
+        lines += [f"tap {at[0]:.1f} {at[1]:.1f}", f"wait {wait}"]
+    return lines
 
 
 def nodes(tree):
@@ -56,7 +73,7 @@ def run(game, lines, work):
     data = os.path.join(work, "saves")
     subprocess.run(["rm", "-rf", data], check=True)
     os.makedirs(data)
-    subprocess.run([game, "--headless", "--size", f"{W}x{H}", "--data-dir", data, "--import-dir", work,
+    subprocess.run([game, "--headless", "--size", SIZE, "--data-dir", data, "--import-dir", work,
                     "--script", path], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
@@ -139,9 +156,9 @@ def play(game, level, name, work, shots):
     player = PLAYERS[name]
     fingers = 2 if level == 14 and name == "crown" else 1
     period = 15 if fingers == 2 else player["period"]
-    lines = prefix(level)
-    shot_at = {2, 6}
-    waves, scale = 0, None
+    lines = prefix(game, level, work)
+    shot_at = {1, 4, 6, 7, 9}
+    waves, scale, hurried = 0, None, False
     while True:
         tree = look(game, lines, work)
         left = ticks_left(tree)
@@ -160,17 +177,25 @@ def play(game, level, name, work, shots):
             lines.append(f"shot {shots}/wave{waves}.png")
         lines.append(f"frames {player['look']}")
         budget = left - player["look"] - 4
-        for t in taps:
+        for i, t in enumerate(taps):
             if budget < period:
                 break
+            if shots and waves == 2 and i == len(taps) // 2:
+                lines.append(f"shot {shots}/midwave.png")
+            if shots and budget < 240 and not hurried:
+                hurried = True  # the last seconds, with the hurry-up hint where the level has one
+                lines.append(f"shot {shots}/hurry.png")
             lines += tap_lines(t) + [f"frames {period - 4}"]
             budget -= period
+        if shots and waves == 1:
+            lines += ["frames 3", f"shot {shots}/cleared.png"]
         # The cleared wave's pause before the next one can be read: the bubbles' sign and growth,
         # the icons' verdict, second and slide.
         lines.append(f"frames {36 if level == 13 else 64}")
     lines += [f"frames {left + 150}"]
     lines += [f"shot {shots}/offer.png"] if shots else []
-    lines += ["tap 442 602", "wait 4", f"dump store {work}/store.json", f"dump tree {work}/end.json"]
+    close = visible_frame(look(game, lines, work), "overclose.png") or (442, 602)
+    lines += [f"tap {close[0]:.1f} {close[1]:.1f}", "wait 4", f"dump store {work}/store.json", f"dump tree {work}/end.json"]
     lines += [f"shot {shots}/results.png"] if shots else []
     run(game, lines, work)
     with open(f"{work}/store.json") as dump:
