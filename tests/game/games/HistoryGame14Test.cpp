@@ -152,6 +152,22 @@ TEST_F(BadgeClearingTest, ABadgeOfThreeTakesThreeTapsAndOneMoreDeletesTheAppButT
     ASSERT_TRUE(waitUntil([&] { return game->getWave() == wave + 1; }, 40));
 }
 
+// Between the fourth clearing and the next wave taps still count: one more on a happy icon
+// deletes it, and the next wave comes all the same.
+TEST_F(BadgeClearingTest, ATapWhileTheClearedWaveWaitsDeletesButTheNextWaveStillComes) {
+    play();
+    for (int k = 1; k <= 4; ++k)
+        while (game->getBadge(k) > 0)
+            tapIcon(k);
+    EXPECT_EQ(game->getScore(), 2000);
+    tapIcon(2);
+    EXPECT_EQ(game->icon(2), nullptr);
+    EXPECT_EQ(game->getScore(), 1500);
+    ASSERT_TRUE(waitUntil([&] { return game->getWave() == 2; }, 70));
+    ASSERT_NE(game->icon(2), nullptr);
+    EXPECT_EQ(game->getClearedNum(), 0);
+}
+
 TEST_F(BadgeClearingTest, EveryFingerOfAnEventTapsTheIconItLandsOn) {
     play();
     std::array<int, 5> before{};
