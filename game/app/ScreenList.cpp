@@ -6,6 +6,8 @@
 #include "games/HistoryGame06.h"
 #include "games/HistoryGame07.h"
 #include "games/HistoryGame08.h"
+#include "games/HistoryGame13.h"
+#include "games/HistoryGame14.h"
 #include "games/HistoryGame17.h"
 #include "games/HistoryGame18.h"
 #include "level/GameshoufeiLayer.h"
@@ -38,4 +40,6 @@ void registerAllScreens() {
     Screens::addGame(20, VSHistoryGame2::scene);
     HistoryGame::registerGame<HistoryGame17>(17);
     HistoryGame::registerGame<HistoryGame18>(18);
+    HistoryGame::registerGame<HistoryGame13>(13);
+    HistoryGame::registerGame<HistoryGame14>(14);
 }

@@ -79,16 +79,20 @@ def bath_bg(name):
 
 
 def bubble(layers):
+    # A whole bubble hides the burst picture beneath it; each layer adds a ring and a count, so
+    # thicker bubbles read apart without their colours.
     s = 102
     C = Canvas(s, s)
-    C.circle(s / 2, s / 2, 46, fill=(180, 226, 250, 120))
-    ring = [(132, 202, 236), (150, 110, 210), (236, 84, 100)]
+    C.circle(s / 2, s / 2, 46, fill=(206, 238, 252, 236))
+    C.circle(s / 2 + 4, s / 2 + 6, 34, fill=(226, 246, 255, 200))
+    ring = [(120, 190, 230), (150, 110, 210), (220, 70, 90)]
     for i in range(layers):
-        C.circle(s / 2, s / 2, 46 - i * 7, outline=ring[i], width=5)
-    C.ellipse(24, 20, 50, 38, fill=(255, 255, 255, 200))
-    C.circle(70, 70, 5, fill=(255, 255, 255, 170))
+        C.circle(s / 2, s / 2, 46 - i * 8, outline=ring[i], width=5)
+    C.ellipse(24, 20, 50, 38, fill=(255, 255, 255, 220))
+    C.circle(70, 70, 5, fill=(255, 255, 255, 190))
     if layers > 1:
-        C.text(s / 2, s / 2 + 4, "x%d" % layers, 22, fill=ring[layers - 1], stroke=2, stroke_fill="white")
+        C.text(s / 2, s / 2 + 4, "x%d" % layers, 24, fill=darker(ring[layers - 1], 0.2), stroke=3,
+               stroke_fill="white")
     return C.image()
 
 
