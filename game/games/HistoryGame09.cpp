@@ -7,6 +7,7 @@
 #include "stage/scene/BitmapLabel.h"
 #include "stage/scene/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -225,7 +226,7 @@ void HistoryGame09::stopClock(int c) {
     k.stopped = true;
     k.stoppedLabel = BitmapLabel::create(timeText(k.value), kFont);
     if (k.stoppedLabel) {
-        k.stoppedLabel->setPosition(columnX(c), View::height() / 3);
+        placeStoppedLabel(k.stoppedLabel, columnX(c));
         addChild(k.stoppedLabel, kStoppedZ, kStoppedTags[c]);
     }
     // Whole points only: the fraction of each stop is lost.
@@ -235,6 +236,20 @@ void HistoryGame09::stopClock(int c) {
         setFail(true);
         scheduleOnce([this](float dt) { nextLevel1(dt); }, kNextWaveSeconds, "nextLevel1");
     }
+}
+
+// A third of the way up, between the panels and the clocks. On a short screen that gap is lower
+// than the label: it then sits in the middle of the gap, shrunk to fit.
+void HistoryGame09::placeStoppedLabel(BitmapLabel* label, float x) {
+    const float H = View::height(), h = label->getContentSize().height;
+    const float panelTop = frameSize(kPanelFrames[0]).height;
+    const float clockBottom = H / 2 - frameSize("clock.png").height / 2;
+    float y = H / 3;
+    if (h > 0 && (y - h / 2 < panelTop || y + h / 2 > clockBottom)) {
+        y = (panelTop + clockBottom) / 2;
+        label->setScale(std::clamp((clockBottom - panelTop) / h, 0.5f, 1.0f));
+    }
+    label->setPosition(x, y);
 }
 
 void HistoryGame09::losegame() {

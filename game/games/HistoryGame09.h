@@ -70,6 +70,7 @@ private:
     void beginClock(int c, stage::Node* clock);
     void changeTime(int c);
     void stopClock(int c);
+    void placeStoppedLabel(stage::BitmapLabel* label, float x);
     void stopUpdates();
     void clearClocks();
     long anchor(int c) const;

@@ -169,6 +169,20 @@ TEST_F(ClockStopTest, OnlyTheLastSecondScoresAndEachStopLosesItsFraction) {
     EXPECT_EQ(game->getPrecisionPoints(), 78);
 }
 
+TEST_F(ClockStopTest, OnAShortScreenTheStoppedTimeFitsBetweenThePanelsAndTheClocks) {
+    const Size window = Stage::get().getWindowPixels();
+    Stage::get().setWindowPixels(480, 720);
+    play();
+    untilRunning();
+    stopAt(1, 30);
+    BitmapLabel* label = stoppedLabel(1);
+    ASSERT_NE(label, nullptr);
+    const float half = label->getContentSize().height * label->getScale() / 2;
+    EXPECT_GE(label->getPositionY() - half, panel(1)->getContentSize().height);
+    EXPECT_LE(label->getPositionY() + half, clock(1)->getPositionY() - clock(1)->getContentSize().height / 2);
+    Stage::get().setWindowPixels(static_cast<int>(window.width), static_cast<int>(window.height));
+}
+
 TEST_F(ClockStopTest, AStoppedClockTakesNoSecondTapAndAClockInItsLastSecondTurnsRed) {
     play();
     untilRunning();
