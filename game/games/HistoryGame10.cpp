@@ -7,6 +7,9 @@
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Sprite.h"
 
+#include <algorithm>
+#include <string>
+
 using namespace stage;
 
 namespace {
@@ -15,6 +18,7 @@ const char* const kLabelNames[] = {"button-shouji", "button-qianbao", "button-ya
 const char* const kItemFrames[] = {"mobile.png", "qianbao.png", "yaoshi.png"};
 constexpr int kPanelZ = 3, kTickZ = 4, kLabelZ = 5, kWaveLayerZ = 2, kVerdictZ = 3, kBonusZ = 100;
 constexpr float kLabelDrop = 150; // the labels hang this far below the top
+constexpr float kHintGap = 6;     // between the labels and the hurry-up hint above them
 constexpr float kBonusTicks = 60;
 constexpr float kVerdictSeconds = 0.5f;
 constexpr int kVerdictBlinks = 3;
@@ -119,7 +123,16 @@ void HistoryGame10::dealMovedLabels() {
 
 void HistoryGame10::placeLabels() {
     for (int i = 0; i < kItems; ++i)
-        if (labels_[i]) labels_[i]->setPosition(slotX(labelSlot_[i]), View::height() - kLabelDrop);
+        if (labels_[i]) labels_[i]->setPosition(slotX(labelSlot_[i]), labelY());
+}
+
+// 150 below the top, but never under the hurry-up hint's row: the hint blinks over the middle
+// column in the last seconds, just when the labels must be read quickly.
+float HistoryGame10::labelY() const {
+    const float H = View::height();
+    const float hintBottom = H * 45 / 54 - frameSize("SuDuTiShi.png").height / 2;
+    const float labelHalf = frameSize(std::string(kLabelNames[0]) + ".png").height / 2;
+    return std::min(H - kLabelDrop, hintBottom - kHintGap - labelHalf);
 }
 
 void HistoryGame10::dropWave() {

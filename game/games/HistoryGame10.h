@@ -58,6 +58,7 @@ private:
     void dealSameLabels();
     void dealMovedLabels();
     void placeLabels();
+    float labelY() const;
     void dropWave();
     // Ticks the column; false when it holds a wrong item.
     bool tick(int column);

@@ -101,7 +101,13 @@ TEST_F(ItemCheckTest, PanelsAndLabelsStandAndTheFirstWaveDropsInOverASecond) {
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(l->describeFrame(), labels[i - 1]);
         EXPECT_EQ(l->getDirection(), i);
-        EXPECT_EQ(l->getPosition(), (Vec2{panel(i)->getPositionX(), H - 150}));
+        EXPECT_FLOAT_EQ(l->getPositionX(), panel(i)->getPositionX());
+        // Clear of the hurry-up hint's row, so the hint never hides a label.
+        Node* hint = findTag(HistoryGame::kTagHint);
+        EXPECT_LE(l->getPositionY() + l->getContentSize().height / 2,
+                  hint->getPositionY() - hint->getContentSize().height / 2);
+        EXPECT_LE(l->getPositionY(), H - 150);
+        EXPECT_GT(l->getPositionY(), H * 3 / 4);
     }
     EXPECT_EQ(present("sjqbys_sure.png", batch()), 3);
     EXPECT_EQ(findTag(Game::kTagWaveLayer), nullptr); // the first wave waits for the go sign
