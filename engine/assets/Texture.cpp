@@ -2,27 +2,20 @@
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 namespace stage {
 
-bool Texture::init(SDL_Surface* pixels, const std::string& name) {
-    if (!pixels) return false;
-    surface_ = pixels->format->format == SDL_PIXELFORMAT_RGBA32
-                   ? pixels
-                   : SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0);
-    if (surface_ != pixels) SDL_FreeSurface(pixels);
-    if (!surface_) return false;
-    width_ = surface_->w;
-    height_ = surface_->h;
+bool Texture::init(Image pixels, const std::string& name) {
+    if (pixels.empty() || pixels.rgba.size() != size_t(pixels.width) * size_t(pixels.height) * 4)
+        return false;
+    image_ = std::move(pixels);
+    width_ = image_.width;
+    height_ = image_.height;
     name_ = name;
     return true;
 }
 
 Texture::~Texture() {
     dropRendererData();
-    SDL_FreeSurface(surface_);
 }
 
 void Texture::setRendererData(const void* owner, std::unique_ptr<RendererData> data) const {
@@ -44,14 +37,15 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
         why = "no such image: " + file;
         return nullptr;
     }
-    SDL_Surface* pixels = IMG_Load(path.c_str());
-    if (!pixels) {
-        why = "cannot decode image " + file + ": " + IMG_GetError();
+    Image pixels;
+    std::string decodeError;
+    if (!decodeImageFile(path, pixels, decodeError)) {
+        why = "cannot decode image " + file + ": " + decodeError;
         return nullptr;
     }
-    Texture* t = Texture::create(pixels, file);
+    Texture* t = Texture::create(std::move(pixels), file);
     if (!t) {
-        why = "cannot convert image " + file + ": " + SDL_GetError();
+        why = "image " + file + " holds no pixels";
         return nullptr;
     }
     textures_[file] = t;

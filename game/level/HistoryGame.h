@@ -232,7 +232,7 @@ protected:
         int tag = -1;
         float seconds = 0.5f;
         int blinks = 3;
-        std::optional<stage::Vec2> at;
+        std::optional<stage::Vec2> at{};
     };
     stage::Sprite* blinkVerdict(const std::string& frame, stage::Node* parent, const Verdict& how,
                                 std::function<void()> done);

@@ -1,5 +1,6 @@
 #include "StageFixture.h"
 #include "stage/audio/Audio.h"
+#include "stage/audio/null/NullAudio.h"
 #include "stage/platform/headless/Dumps.h"
 #include "stage/platform/headless/HeadlessDriver.h"
 #include "stage/runtime/Application.h"
@@ -80,6 +81,7 @@ TEST(Script, SameScriptGivesTheSameDumps) {
     std::string runs[2];
     for (auto& out : runs) {
         Stage::get().reset();
+        Stage::get().setAudio(std::make_unique<NullAudio>([] { return Stage::get().getFrameCount(); }));
         srand48(0x1234ABCD); // the state an unseeded process starts from
         Wanderer app;
         HeadlessDriver driver(app);
