@@ -10,9 +10,8 @@ good 12 to 40 (about a steady player's reaction), newcomer 25 to 150 and letting
 of a wave ring one time in six, perfect 3 to 15.
 """
 import random
-import sys
 
-from playlevel import Session, texts
+from playlevel import Player, main, texts, ticks
 
 COUNTDOWN_TAGS = (111, 222, 333)
 TICKS_PER_FRAME = 0.9
@@ -23,38 +22,18 @@ PANEL_Y = 120  # the panels' centres; their x is W/6, 3W/6, 5W/6
 MODELS = {"good": (12, 40, 0), "newcomer": (25, 150, 1 / 6), "perfect": (3, 15, 0)}
 
 
-def ticks(text):
-    seconds, sixtieths = text.split(":")
-    return int(seconds) * 60 + int(sixtieths)
+def clocks(tree):
+    """The three countdowns' ticks once the clocks have arrived."""
+    shown = texts(tree)
+    return [ticks(shown[t]) for t in COUNTDOWN_TAGS] if COUNTDOWN_TAGS[0] in shown else None
 
 
-class Play:
+class Play(Player):
     def __init__(self, session, model):
-        self.s, self.lines, self.now = session, list(session.prefix), 0
+        super().__init__(session)
         self.low, self.high, self.miss = MODELS[model]
         self.rng = random.Random(9)
-        self.shots, self.rang = session.shots, False
-
-    def wait(self, frames):
-        if frames > 0:
-            self.lines.append(f"frames {frames}")
-            self.now += frames
-
-    def arrival(self, earliest, count):
-        """The frame the next clocks arrive on and their starting ticks, or None (time out)."""
-        skip = max(0, earliest - self.now)
-        probe = self.lines + ([f"frames {skip}"] if skip else [])
-        for k, tree in enumerate(self.s.probe(probe, count)):
-            shown = texts(tree)
-            if COUNTDOWN_TAGS[0] in shown:
-                return self.now + skip + k + 1, [ticks(shown[t]) for t in COUNTDOWN_TAGS]
-        return None
-
-    def tap(self, frame, clock):
-        self.wait(frame - 1 - self.now)
-        x = 480 * (2 * clock + 1) / 6
-        self.lines += [f"down 0 {x} {PANEL_Y}", f"up 0 {x} {PANEL_Y}"]
-        self.now += 2
+        self.rang = False
 
     def wave(self, arrived, values, end):
         """Plays one wave; gives the earliest frame the next one may arrive on."""
@@ -72,7 +51,8 @@ class Play:
             frame = max(frame, last + 1, arrived + REACTION_FRAMES)
             if (rings and frame >= rings - 1) or frame >= end:
                 break
-            self.tap(frame, c)
+            self.wait(frame - 1 - self.now)
+            self.tap([(480 * (2 * c + 1) / 6, PANEL_Y)])
             last = self.now
         if rings:
             if self.shots and not self.rang:
@@ -83,7 +63,7 @@ class Play:
         return last + NEXT_WAVE_FRAMES + DROP_FRAMES - 5
 
     def play(self):
-        arrived, values = self.arrival(0, 300)
+        arrived, values = self.first(0, 300, clocks)
         end = arrived - DROP_FRAMES + LEVEL_FRAMES
         waves = 0
         while True:
@@ -94,9 +74,7 @@ class Play:
             earliest = self.wave(arrived, values, end)
             if self.shots and waves == 1:
                 self.lines.append(f"shot {self.shots}/stopped.png")
-            if earliest >= end:
-                break
-            found = self.arrival(earliest, 40)
+            found = self.first(earliest, 40, clocks) if earliest < end else None
             if not found:
                 break
             arrived, values = found
@@ -104,18 +82,5 @@ class Play:
         return waves
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    model = sys.argv[2] if len(sys.argv) > 2 else "good"
-    size = sys.argv[3] if len(sys.argv) > 3 else "480x854"
-    shots = sys.argv[4] if len(sys.argv) > 4 else ""
-    session = Session(sys.argv[1], 9, size, shots)
-    play = Play(session, model)
-    waves = play.play()
-    score, stars, crown = session.finish(play.lines)
-    print(f"level 9, {model}: {waves} waves, best score {score}, best stars {stars}, crown {crown}")
-
-
 if __name__ == "__main__":
-    main()
+    main(9, MODELS, Play, __doc__)

@@ -10,9 +10,8 @@ the other 0.15 s apart; newcomer after one to two seconds, a third of a second a
 wrong column one wave in five; perfect after 0.3 s with every finger at once.
 """
 import random
-import sys
 
-from playlevel import Session, nodes, texts
+from playlevel import Player, main, nodes, texts, ticks
 
 WAVE_TAG, TIME_TAG = 23, 20
 ITEMS = {"mobile.png": 1, "qianbao.png": 2, "yaoshi.png": 3}
@@ -28,48 +27,26 @@ def column(x):
     return 1 + int(x // 160)
 
 
-def ticks(text):
-    seconds, sixtieths = text.split(":")
-    return int(seconds) * 60 + int(sixtieths)
-
-
 def layout(tree):
-    """Columns whose item matches its label, and those whose item does not, or None mid-drop."""
+    """Columns whose item matches its label, those whose item does not, and the ticks left; or
+    None while the wave drops."""
     wave = next((n for n in nodes(tree) if n.get("tag") == WAVE_TAG), None)
     if not wave or wave["pos"][1] != 0:
         return None
     items = {ITEMS[n["frame"]]: column(n["world"][0]) for n in nodes(wave) if n.get("frame") in ITEMS}
     labels = {LABELS[n["frame"]]: column(n["world"][0]) for n in nodes(tree) if n.get("frame") in LABELS}
     right = sorted(items[k] for k in items if items[k] == labels[k])
-    return right, sorted(set((1, 2, 3)) - set(right))
+    return right, sorted(set((1, 2, 3)) - set(right)), ticks(texts(tree)[TIME_TAG])
 
 
-class Play:
+class Play(Player):
     def __init__(self, session, model):
-        self.s, self.lines, self.now = session, list(session.prefix), 0
+        super().__init__(session)
         self.look_low, self.look_high, self.gap, self.slip = MODELS[model]
         self.rng = random.Random(10)
-        self.shots = session.shots
 
-    def wait(self, frames):
-        if frames > 0:
-            self.lines.append(f"frames {frames}")
-            self.now += frames
-
-    def arrival(self, earliest, count):
-        """The frame the next wave has dropped in on, its columns and the ticks left; or None."""
-        skip = max(0, earliest - self.now)
-        probe = self.lines + ([f"frames {skip}"] if skip else [])
-        for k, tree in enumerate(self.s.probe(probe, count)):
-            columns = layout(tree)
-            if columns:
-                return self.now + skip + k + 1, columns, ticks(texts(tree)[TIME_TAG])
-        return None
-
-    def tap(self, columns):
-        fingers = " ".join(f"{i} {160 * c - 80} {PANEL_Y}" for i, c in enumerate(columns))
-        self.lines += [f"down {fingers}", f"up {fingers}"]
-        self.now += 2
+    def tick(self, columns):
+        self.tap([(160 * c - 80, PANEL_Y) for c in columns])
 
     def wave(self, arrived, right, wrong, left):
         """Ticks one wave; gives the frame its verdict went up on, or None when time ran out."""
@@ -82,14 +59,14 @@ class Play:
         for i, columns in enumerate(taps):
             if i:
                 self.wait(self.gap)
-            self.tap(columns)
+            self.tick(columns)
         return self.now
 
     def play(self):
-        found = self.arrival(0, 300)
+        found = self.first(0, 300, layout)
         waves = 0
         while found:
-            arrived, (right, wrong), left = found
+            arrived, (right, wrong, left) = found
             waves += 1
             if self.shots and waves == 3:
                 self.wait(arrived + 2 - self.now)
@@ -100,23 +77,10 @@ class Play:
             if self.shots and waves in (1, 2):
                 self.wait(6)  # the verdict blinks in
                 self.lines.append(f"shot {self.shots}/verdict{waves}.png")
-            found = self.arrival(verdict + VERDICT_FRAMES, 90)
+            found = self.first(verdict + VERDICT_FRAMES, 90, layout)
         self.wait(120)
         return waves
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    model = sys.argv[2] if len(sys.argv) > 2 else "good"
-    size = sys.argv[3] if len(sys.argv) > 3 else "480x854"
-    shots = sys.argv[4] if len(sys.argv) > 4 else ""
-    session = Session(sys.argv[1], 10, size, shots)
-    play = Play(session, model)
-    waves = play.play()
-    score, stars, crown = session.finish(play.lines)
-    print(f"level 10, {model}: {waves} waves, best score {score}, best stars {stars}, crown {crown}")
-
-
 if __name__ == "__main__":
-    main()
+    main(10, MODELS, Play, __doc__)

@@ -8,6 +8,7 @@ import base64
 import json
 import os
 import subprocess
+import sys
 import tempfile
 
 SWIPE = ["down 0 400 400", "move 0 300 400", "move 0 200 400", "move 0 100 400", "up 0 100 400"]
@@ -30,6 +31,12 @@ def world_of(tree, frame):
         if node.get("frame") == frame:
             return node["world"]
     raise SystemExit(f"nothing shows {frame}")
+
+
+def ticks(text):
+    """Ticks shown by a time text "SS:TT" (seconds and sixtieths)."""
+    seconds, sixtieths = text.split(":")
+    return int(seconds) * 60 + int(sixtieths)
 
 
 def texts(tree):
@@ -95,3 +102,48 @@ class Session:
         slots = load(store)
         slot = lambda n: int(slots.get(f"MyGame{n}", {}).get("value", "0"))
         return slot(26 + c), slot(c - 1), slot(65 + c)
+
+
+class Player:
+    """Writes a play script after the session's prefix; `now` counts the frames written so far."""
+
+    def __init__(self, session):
+        self.s, self.lines, self.now, self.shots = session, list(session.prefix), 0, session.shots
+
+    def wait(self, frames):
+        if frames > 0:
+            self.lines.append(f"frames {frames}")
+            self.now += frames
+
+    def tap(self, fingers):
+        """Every finger (x, y) of the list down in one frame, up in the next."""
+        at = " ".join(f"{i} {x} {y}" for i, (x, y) in enumerate(fingers))
+        self.lines += [f"down {at}", f"up {at}"]
+        self.now += 2
+
+    def first(self, earliest, count, found):
+        """Probes `count` frames from `earliest` on; gives (frame, what `found` saw in its tree) for
+        the first tree where it saw something, or None."""
+        skip = max(0, earliest - self.now)
+        probe = self.lines + ([f"frames {skip}"] if skip else [])
+        for k, tree in enumerate(self.s.probe(probe, count)):
+            seen = found(tree)
+            if seen:
+                return self.now + skip + k + 1, seen
+        return None
+
+
+def main(level, models, make_player, doc):
+    """Usage: SCRIPT GAME_BINARY [MODEL] [SIZE] [SHOT_DIR]; plays and prints what was recorded."""
+    if len(sys.argv) < 2:
+        sys.exit(doc)
+    model = sys.argv[2] if len(sys.argv) > 2 else "good"
+    if model not in models:
+        sys.exit(f"models: {', '.join(models)}")
+    size = sys.argv[3] if len(sys.argv) > 3 else "480x854"
+    shots = sys.argv[4] if len(sys.argv) > 4 else ""
+    session = Session(sys.argv[1], level, size, shots)
+    player = make_player(session, model)
+    waves = player.play()
+    score, stars, crown = session.finish(player.lines)
+    print(f"level {level}, {model}: {waves} waves, best score {score}, best stars {stars}, crown {crown}")
