@@ -30,7 +30,11 @@ public:
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return {float(width_), float(height_)}; }
-    const Image& getImage() const { return image_; }
+    // The pixels; a texture from a file whose pixels were let go decodes them again.
+    const Image& getImage() const;
+    // Lets go of the pixels once a renderer holds its own copy: a texture from a file can decode
+    // them again when they are needed; one made in memory keeps them.
+    void releasePixels() const;
     const std::string& getFileName() const { return name_; }
 
     // The slot holds one renderer's data at a time; owner tells them apart.
@@ -39,17 +43,22 @@ public:
     void dropRendererData() const { setRendererData(nullptr, nullptr); }
 
 private:
-    Image image_;
+    friend class TextureCache;
+    mutable Image image_;
     int width_ = 0, height_ = 0;
     std::string name_;
+    bool cached_ = false;
     mutable const void* owner_ = nullptr;
     mutable std::unique_ptr<RendererData> data_;
 };
 
-// Images loaded by bare resource file name, each decoded once.
+// Images loaded by bare resource file name, each decoded once while anything holds it: the cache
+// itself holds no texture, so a picture that no screen uses any more is freed.
 class TextureCache {
 public:
     static TextureCache& get();
+    // Textures that outlive the cache (held by other statics at exit) no longer report to it.
+    ~TextureCache() { clear(); }
 
     // The texture for a resource image; a missing or undecodable file logs one error and yields null.
     Texture* load(const std::string& file);
@@ -58,10 +67,12 @@ public:
     Texture* find(const std::string& file) const;
     // Forgets the texture of file; nodes that use it keep it alive.
     void remove(const std::string& file);
-    void clear() { textures_.clear(); }
+    void clear();
 
 private:
-    std::map<std::string, RefPtr<Texture>> textures_;
+    friend class Texture;
+    void forget(const Texture* texture);
+    std::map<std::string, Texture*> textures_;
 };
 
 } // namespace stage
