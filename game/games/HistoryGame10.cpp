@@ -46,6 +46,7 @@ bool HistoryGame10::init() {
     p.z.secondBatch = 4;
     p.z.timeLabel = 10;
     p.touchMode = TouchMode::AllAtOnce;
+    p.pauseTakesEvent = true; // a finger on the pause button: the event ticks nothing
     // While a wave drops in or its verdict shows, the pause button gives no press feedback;
     // releasing on it still pauses.
     p.gate = TouchGate::PausePress;

@@ -238,6 +238,24 @@ TEST_F(ItemCheckTest, AWrongColumnLosesTheWaveEvenAfterTicksInTheSameEvent) {
     EXPECT_EQ(game->getWonWaves(), 0);
 }
 
+TEST_F(ItemCheckTest, AFingerOnThePauseButtonTakesItsWholeEvent) {
+    play();
+    untilNeeded(1);
+    const Vec2 pause = centreOf(findTag(HistoryGame::kTagPauseButton));
+    const int right = columns(true).front();
+    clearRecords();
+    downAll({{0, pause.x, pause.y}, finger(1, right)});
+    EXPECT_EQ(effectsPlayed("button_music.mp3"), 1); // the pause button's press alone
+    EXPECT_EQ(game->getMatchesTicked(), 0);
+    EXPECT_EQ(game->getWonWaves(), 0);
+    upAll({{0, pause.x, pause.y}, finger(1, right)});
+    frames(4);
+    ASSERT_NE(overlay(), nullptr);
+    tapNode(findTag(GamePauseLayer::kTagContinue, overlay()));
+    tick(right);
+    EXPECT_EQ(game->getWonWaves(), 1);
+}
+
 TEST_F(ItemCheckTest, TouchesDuringTheDropAndTheVerdictTickNothing) {
     game = dynamic_cast<Game*>(startClass(10));
     ASSERT_NE(game, nullptr);
