@@ -234,6 +234,18 @@ TEST_F(ClockStopTest, ARingingClockLosesTheWaveButKeepsThePointsEarnedInIt) {
     EXPECT_EQ(game->getScore(), 900);
     untilRunning();
     EXPECT_FALSE(game->isStopped(3));
+
+    // Clocks 1 and 3 may run out in the same frame: one ring, one next wave.
+    clearRecords();
+    game->setClockValue(1, 0.5f);
+    game->setClockValue(3, 0.5f);
+    frames(1);
+    EXPECT_EQ(effectsPlayed("clock_music.wav"), 1);
+    EXPECT_EQ(present("clockaction1.png"), 1);
+    untilWave(3);
+    frames(60);
+    EXPECT_EQ(game->getWave(), 3);
+    EXPECT_EQ(present("clock.png"), 3);
 }
 
 void ClockStopTest::expectBlocked(const char* window) {
