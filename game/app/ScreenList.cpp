@@ -6,6 +6,8 @@
 #include "games/HistoryGame06.h"
 #include "games/HistoryGame07.h"
 #include "games/HistoryGame08.h"
+#include "games/HistoryGame09.h"
+#include "games/HistoryGame10.h"
 #include "games/HistoryGame13.h"
 #include "games/HistoryGame14.h"
 #include "games/HistoryGame17.h"
@@ -35,6 +37,8 @@ void registerAllScreens() {
     HistoryGame::registerGame<HistoryGame06>(6);
     HistoryGame::registerGame<HistoryGame07>(7);
     HistoryGame::registerGame<HistoryGame08>(8);
+    HistoryGame::registerGame<HistoryGame09>(9);
+    HistoryGame::registerGame<HistoryGame10>(10);
     Screens::add(Screen::VersusMenu, VsmodelLayer::createScene);
     Screens::addGame(19, VSHistoryGame1::scene);
     Screens::addGame(20, VSHistoryGame2::scene);
