@@ -71,10 +71,27 @@ protected:
             if (child->getLocalZOrder() == 10) return child.get();
         return nullptr;
     }
+    // What the game hands the continue dialog at time-out.
+    struct HandOver {
+        int score = -1, level = -1, target = -1, calls = 0;
+    };
+    // From here on a time-out opens an empty stand-in for the continue dialog that stops the game
+    // as the dialog does and records what it was handed.
+    const HandOver& standInForContinue() {
+        Screens::setContinueFactory([this](stage::Node* g, int score, int level, int target) {
+            handed_ = {score, level, target, handed_.calls + 1};
+            g->pauseTree();
+            return stage::Layer::create();
+        });
+        return handed_;
+    }
     int overlays() const {
         int n = 0;
         for (const auto& child : scene()->getChildren())
             n += child->getLocalZOrder() == 10;
         return n;
     }
+
+private:
+    HandOver handed_;
 };
