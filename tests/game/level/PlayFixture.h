@@ -71,6 +71,25 @@ protected:
             if (child->getLocalZOrder() == 10) return child.get();
         return nullptr;
     }
+    // Runs frames until the running game's clock is at `ticks` or less.
+    void runClockTo(float ticks) {
+        waitUntil(
+            [&] {
+                auto* game = running<HistoryGame>();
+                return !game || game->getTimes() <= ticks;
+            },
+            60 * 600);
+    }
+    // Whether the last effect started from `file` has been stopped since.
+    bool lastPlayStopped(const std::string& file) const {
+        int id = 0;
+        bool stopped = false;
+        for (const auto& c : audioCalls()) {
+            if (c.call == "playEffect" && c.file == file) id = c.id, stopped = false;
+            stopped |= c.call == "stopEffect" && id != 0 && c.id == id;
+        }
+        return stopped;
+    }
     // What the game hands the continue dialog at time-out.
     struct HandOver {
         int score = -1, level = -1, target = -1, calls = 0;
