@@ -333,19 +333,24 @@ def vehicle(kind, w, h, s):
     return C.image()
 
 
+# All three frames are the same size: every vehicle of a wave starts where the first one fits and
+# drives its own width past the edge, so a narrower or wider one would pop in or out on screen.
+VEHICLE_FRAME = (156, 110)
+
+
 @art("car.png")
 def car(name):
-    return vehicle("car", 156, 96, 148)
+    return vehicle("car", *VEHICLE_FRAME, 148)
 
 
 @art("bicycle.png")
 def bicycle(name):
-    return vehicle("bicycle", 126, 110, 120)
+    return vehicle("bicycle", *VEHICLE_FRAME, 120)
 
 
 @art("motor.png")
 def motor(name):
-    return vehicle("motor", 136, 110, 126)
+    return vehicle("motor", *VEHICLE_FRAME, 126)
 
 
 def count_button(kind, colour):
