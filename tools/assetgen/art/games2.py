@@ -353,17 +353,22 @@ def motor(name):
     return vehicle("motor", *VEHICLE_FRAME, 126)
 
 
+# The vehicle's size and height on its button, so each fits the band above the count.
+BUTTON_ICON = {"car": (50, 23), "bicycle": (34, 27), "motor": (36, 27)}
+
+
 def count_button(kind, colour):
-    # the count is drawn at the centre, on the white circle
+    # the count label sits at the centre, on the white disc; the vehicle rides in the band above it
     w, h = 138, 126
     C = Canvas(w, h)
     C.begin()
     from .common import pill
     pill(C, 5, 5, w - 5, h - 6, colour, r=26, lip=7)
     C.end(shadow=SMALL_SHADOW)
-    C.circle(w / 2, h / 2, 30, fill=(255, 255, 255, 235))
-    VEHICLES[kind](C, w / 2, 24, 54, c("white"))
-    C.text(w / 2, h - 24, "+1", 16, fill="white")
+    C.circle(w / 2, h / 2 + 3, 25, fill=(255, 255, 255, 235))
+    size, y = BUTTON_ICON[kind]
+    VEHICLES[kind](C, w / 2, y, size, c("white"))
+    C.text(w / 2, h - 21, "+1", 14, fill="white")
     return C.image()
 
 
