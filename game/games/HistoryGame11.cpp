@@ -6,6 +6,7 @@
 #include "stage/base/Log.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/BitmapLabel.h"
+#include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
 
 #include <string>
@@ -17,7 +18,11 @@ constexpr float kBonusTicks = 60; // a right answer gives a second back
 constexpr int kButtonZ = 10, kCountZ = 4, kSkipZ = 2, kRoadZ = 1;
 constexpr int kLowerCoverZ = 20, kUpperCoverZ = 0, kVerdictZ = 10, kBonusZ = 100;
 constexpr float kButtonPress = 0.05f;
+// The verge of the road, behind the buttons once the cover has lifted.
+constexpr stage::Color4 kGrass{150, 210, 140, 255};
+constexpr int kGrassZ = -1;
 const char* const kCountFont = "gameScoreNum.fnt";
+constexpr float kCountScale = 0.7f; // the score digits, small enough for the disc on the button
 
 // By kind (car, bicycle, motorbike).
 constexpr std::array<const char*, 3> kVehicleFrames{"car.png", "bicycle.png", "motor.png"};
@@ -90,6 +95,7 @@ void HistoryGame11::buildButtons() {
         buttons_[k] = button;
         if (BitmapLabel* label = BitmapLabel::create("0", kCountFont)) {
             label->setPosition(at);
+            label->setScale(kCountScale);
             addChild(label, kCountZ, kCountTags[k]);
             counts_[k] = label;
         }
@@ -101,6 +107,7 @@ void HistoryGame11::buildButtons() {
 
 void HistoryGame11::buildCovers() {
     const float W = View::width(), H = View::height();
+    if (ColorLayer* grass = ColorLayer::create(kGrass)) addChild(grass, kGrassZ);
     if (Sprite* lower = Sprite::create("carzhegai.png")) {
         lower->setPosition(W / 2, lower->getContentSize().height / 2);
         addChild(lower, kLowerCoverZ, kTagLowerCover);
