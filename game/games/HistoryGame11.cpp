@@ -9,6 +9,7 @@
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace stage;
@@ -21,6 +22,8 @@ constexpr float kButtonPress = 0.05f;
 // The verge of the road, behind the buttons once the cover has lifted.
 constexpr stage::Color4 kGrass{150, 210, 140, 255};
 constexpr int kGrassZ = -1;
+constexpr float kLaneSpacing = 137; // between neighbouring lanes of every road
+constexpr float kHudGap = 15;       // kept clear above a vehicle and between vehicles
 const char* const kCountFont = "gameScoreNum.fnt";
 constexpr float kCountScale = 0.7f; // the score digits, small enough for the disc on the button
 
@@ -119,9 +122,29 @@ void HistoryGame11::buildCovers() {
     }
 }
 
+float HistoryGame11::hudFloor() const {
+    float floor = View::height();
+    for (int tag : {kTagBarBack, kTagFirstStarMark})
+        if (Node* n = getChildByTag(tag)) floor = std::min(floor, n->boundingBox().minY());
+    return floor;
+}
+
+void HistoryGame11::fitLanes() {
+    // On a view too short for the top lane to clear the score display the lanes move closer
+    // together (the road squeezed with them), and the vehicles shrink so neighbours never touch.
+    const Road& road = kRoads[roadType_];
+    const float top = road.offsets[static_cast<size_t>(road.lanes - 1)];
+    const float half = frameSize(kVehicleFrames[kCar]).height / 2;
+    const float room = hudFloor() - kHudGap - half - roadBase_;
+    laneScale_ = top > 0 && room > 0 ? std::min(1.0f, room / top) : 1.0f;
+    vehicleScale_ = std::min(1.0f, kLaneSpacing * laneScale_ / (2 * half + kHudGap));
+}
+
 void HistoryGame11::showRoad(int tag) {
+    fitLanes();
     Sprite* road = Sprite::create(kRoads[roadType_].image);
     if (!road) return;
+    road->setScaleY(laneScale_);
     road->setAnchorPoint({0.5f, 0});
     road->setPosition(View::width() / 2, roadBase_);
     addChild(road, kRoadZ, tag);
@@ -161,9 +184,9 @@ void HistoryGame11::gamelevel1(float wave) {
 
     // Every vehicle of the wave starts just left of the screen, where this first one fits.
     const Size firstSize = frameSize(kVehicleFrames[first]);
-    laneX_ = -firstSize.width / 2;
+    laneX_ = -firstSize.width * vehicleScale_ / 2;
     for (int lane = 0; lane < kRoads[roadType_].lanes; ++lane)
-        laneY_[lane] = roadBase_ + kRoads[roadType_].offsets[lane];
+        laneY_[lane] = roadBase_ + kRoads[roadType_].offsets[lane] * laneScale_;
     launch(first);
     if (toSpawnNum_ > 0) schedule([this](float dt) { makeCar(dt); }, "makeCar", spawnInterval_);
 }
@@ -184,9 +207,10 @@ void HistoryGame11::launch(Kind kind) {
         deleteCar(nullptr);
         return;
     }
+    vehicle->setScale(vehicleScale_);
     vehicle->setPosition(laneX_, laneY_[lane]);
     gameBatch()->addChild(vehicle, kVehicleZ);
-    const float distance = View::width() + vehicle->getContentSize().width;
+    const float distance = View::width() + vehicle->getContentSize().width * vehicleScale_;
     vehicle->runAction(Sequence::create(MoveBy::create(crossTime_, {distance, 0}),
                                         CallFunc::create([this](Node* n) { deleteCar(n); })));
 }

@@ -60,6 +60,9 @@ private:
     void buildButtons();
     void buildCovers();
     void showRoad(int tag);
+    // The lowest point of the score display above the road.
+    float hudFloor() const;
+    void fitLanes();
     Kind drawKind();
     void launch(Kind kind);
     void count(Kind kind);
@@ -82,7 +85,9 @@ private:
     std::array<float, 4> laneY_{};
     float laneX_ = 0;
     int vehicleTotal_ = 0;
-    float roadBase_ = 0; // the motorbike button's height, whole units: the road stands on it
+    float roadBase_ = 0;  // the motorbike button's height, whole units: the road stands on it
+    float laneScale_ = 1; // below 1 only on views too short for the top lane
+    float vehicleScale_ = 1;
 
     std::array<stage::Sprite*, kKinds> buttons_{};
     std::array<stage::BitmapLabel*, kKinds> counts_{};

@@ -2,6 +2,7 @@
 #include "level/PlayFixture.h"
 #include "menus/GamePauseLayer.h"
 
+#include "stage/runtime/Stage.h"
 #include "stage/scene/Sprite.h"
 
 #include <cstdlib>
@@ -254,6 +255,33 @@ TEST_F(VehicleCountTest, VehiclesCrossInASecondAndLeaveTheScreenWhole) {
         frames(1), ++crossing;
     EXPECT_NEAR(crossing, 60, 2);
     EXPECT_GE(first->getPositionX() - half, 480 - 0.5f);
+}
+
+TEST_F(VehicleCountTest, OnShortViewsTheLanesCloseUpUnderTheScoreDisplayAndVehiclesNeverTouch) {
+    const float tops[] = {387, 462, 531};
+    for (auto [w, h] : {std::pair{480, 854}, {480, 720}, {480, 640}}) {
+        Stage::get().setWindowPixels(w, h);
+        std::set<int> types;
+        for (long seed = 1; types.size() < 3 && seed <= 40; ++seed) {
+            srand48(seed);
+            play();
+            const int type = game->getRoadType();
+            if (!types.insert(type).second) continue;
+            const float squeeze = game->getChildByTag(Game::kTagRoad)->getScaleY();
+            Sprite* vehicle = vehicles().front();
+            const float half = vehicle->getContentSize().height * vehicle->getScale() / 2;
+            const float m = std::floor(button(Kind::kCar)->getContentSize().height);
+            const float hud = findTag(HistoryGame::kTagFirstStarMark)->boundingBox().minY();
+            // The top lane's vehicle stays below the star marks, and lanes are a vehicle apart.
+            EXPECT_LE(m + tops[type] * squeeze + half, hud) << h << " road " << type;
+            EXPECT_GE(137 * squeeze, 2 * half) << h << " road " << type;
+            if (h == 854) {
+                EXPECT_FLOAT_EQ(squeeze, 1.0f);
+                EXPECT_FLOAT_EQ(vehicle->getScale(), 1.0f);
+            }
+        }
+        EXPECT_EQ(types.size(), 3u) << h;
+    }
 }
 
 TEST_F(VehicleCountTest, WhileVehiclesDriveThePauseButtonGivesNoPressButReleasingOnItPauses) {
