@@ -13,13 +13,8 @@ import subprocess
 import tempfile
 
 TIME_TAG, SCORE_TAG = 20, 234
-# Main menu, the pager, its arrow to course 2, the level on the map, the intro's play button.
-MAP_SPOTS = {11: (120, 156), 12: (360, 156)}
-
-
-def course2_prefix(level):
-    x, y = MAP_SPOTS[level]
-    return f"wait 0.5\ntap 240 160\nwait 1\ntap 425 27\nwait 1\ntap {x} {y}\nwait 1.5\ntap 240 175\n"
+# Main menu play button and the pager's arrow to course 2, in design units (the same at any height).
+TO_COURSE2 = "wait 0.5\ntap 240 160\nwait 1\ntap 425 27\nwait 1\n"
 
 
 def nodes(tree):
@@ -41,13 +36,24 @@ class Player:
     """Runs one level again and again in fresh data folders where the levels up to `level` are open."""
 
     def __init__(self, game, level, size="480x854"):
+        """Finds the way in from the main menu through the course map and the level's intro."""
         self.game, self.level, self.size = game, level, size
         self.work = tempfile.mkdtemp()
         unlock = base64.b64encode(str(level).encode()).decode()
         with open(os.path.join(self.work, "gameUpdate.xml"), "w") as data:
             data.write(f"<root><MyGame18>{unlock}</MyGame18></root>")
-        self.lines = [course2_prefix(level)]
         self.runs = 0
+        self.lines = [TO_COURSE2]
+        # The map and the intro stand where the view's height puts them: find them on screen.
+        self.lines.append("tap %.1f %.1f\nwait 1.5\n" % self.find(f"levelimage{level}.png"))
+        self.lines.append("tap %.1f %.1f\n" % self.find("play.png"))
+
+    def find(self, frame):
+        """Where the sprite of this frame is on screen now."""
+        for n in nodes(self.look()):
+            if n.get("frame") == frame and n.get("visible"):
+                return tuple(n["world"])
+        raise SystemExit(f"no {frame} on screen")
 
     def run(self, extra=""):
         self.runs += 1

@@ -61,8 +61,6 @@ def watch(player):
 def play(player, profile, rnd):
     waves = right = 0
     while True:
-        if player.runs == 0:
-            player.wait(110)  # the intro and ready-go
         seen, buttons, waited = watch(player)
         if seen is None:
             player.wait(waited)
