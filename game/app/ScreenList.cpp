@@ -4,6 +4,8 @@
 #include "games/HistoryGame04.h"
 #include "games/HistoryGame05.h"
 #include "games/HistoryGame06.h"
+#include "games/HistoryGame07.h"
+#include "games/HistoryGame08.h"
 #include "games/HistoryGame11.h"
 #include "games/HistoryGame12.h"
 #include "level/GameshoufeiLayer.h"
@@ -12,6 +14,9 @@
 #include "menus/Orderloom.h"
 #include "menus/ScrollViewScene.h"
 #include "ui/Screens.h"
+#include "versus/VSHistoryGame1.h"
+#include "versus/VSHistoryGame2.h"
+#include "versus/VsmodelLayer.h"
 
 // One line per screen class; a class registers the scene factory it offers.
 void registerAllScreens() {
@@ -26,6 +31,11 @@ void registerAllScreens() {
     HistoryGame::registerGame<HistoryGame04>(4);
     HistoryGame::registerGame<HistoryGame05>(5);
     HistoryGame::registerGame<HistoryGame06>(6);
+    HistoryGame::registerGame<HistoryGame07>(7);
+    HistoryGame::registerGame<HistoryGame08>(8);
     HistoryGame::registerGame<HistoryGame11>(11);
     HistoryGame::registerGame<HistoryGame12>(12);
+    Screens::add(Screen::VersusMenu, VsmodelLayer::createScene);
+    Screens::addGame(19, VSHistoryGame1::scene);
+    Screens::addGame(20, VSHistoryGame2::scene);
 }

@@ -2,7 +2,6 @@
 #include "ui/View.h"
 
 #include "stage/actions/Actions.h"
-#include "stage/assets/FrameCache.h"
 #include "stage/audio/Audio.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Scene.h"

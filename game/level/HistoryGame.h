@@ -210,6 +210,8 @@ protected:
 
     // The warning may sound again the next time the clock is at ten seconds or less.
     void rearmWarning();
+    // Background music on when the player has it on, else paused.
+    void startMusic();
 
     // --- The play toolkit ---
     // When a time bonus lets the ten-second warning sound again.
@@ -258,7 +260,6 @@ private:
     void buildBackdrop();
     void buildHud();
     void buildBar();
-    void startMusic();
     void lightMarks(int score);
     // Where a score sits along the bar: score * 190 / target, in whole units.
     int barOffset(int score) const;

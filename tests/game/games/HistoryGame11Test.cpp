@@ -320,7 +320,8 @@ TEST_F(VehicleCountTest, WhileVehiclesDriveThePauseButtonGivesNoPressButReleasin
 }
 
 TEST_F(VehicleCountTest, ATimeOutWhileDrivingHandsOverAndAContinueDrivesOn) {
-    const HandOver& handed = standInForContinue();
+    HandOver handed;
+    standInForContinue(handed);
     play("3");
     ASSERT_TRUE(untilAnswering());
     tapNode(skip());

@@ -269,7 +269,8 @@ TEST_F(CandyFlipTest, AGridDoneAtNineAndAHalfSecondsSilencesTheWarningUntilTenAg
 }
 
 TEST_F(CandyFlipTest, AtTheTimeOutNoCandyFlipsAndAContinuePlaysTheSameGridOn) {
-    const HandOver& handed = standInForContinue();
+    HandOver handed;
+    standInForContinue(handed);
     play("3");
     finishWave();
     untilGrown();
