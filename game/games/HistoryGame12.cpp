@@ -5,6 +5,7 @@
 
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
+#include "stage/base/Log.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Scene.h"
 #include "stage/scene/Sprite.h"
@@ -95,12 +96,14 @@ void HistoryGame12::gamelevel(int count, int columns, int rows) {
     candyBatch_ = SpriteBatch::create("gameres4.png");
     waveLayer_->addChild(candyBatch_, 1);
 
+    // A single candy is always all of one kind: no redraw could change that, so none is tried.
+    if (count < 2) logWarning("a grid of " + std::to_string(count) + " candies cannot show two kinds");
     for (int i = 0; i < count; ++i) {
         int kind = 0;
         // A grid all of one kind would be done before it is played: the last candy takes the other.
         do {
             kind = Chance::below(2) == 1 ? 2 : 1;
-        } while ((kind == 1 ? kindOneNum_ : kindTwoNum_) + 1 == count);
+        } while (count >= 2 && (kind == 1 ? kindOneNum_ : kindTwoNum_) + 1 == count);
         ++(kind == 1 ? kindOneNum_ : kindTwoNum_);
         SWheadestSprite* candy = SWheadestSprite::createHeadest(("candy" + colourOf(kind)).c_str(), kind);
         if (!candy) continue;

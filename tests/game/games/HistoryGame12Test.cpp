@@ -158,6 +158,16 @@ TEST_F(CandyFlipTest, TheOddCandyCompletesTheWaveAndTheSixCandyGridGrowsOutOfThe
     EXPECT_EQ(firstOf([](Node* n) { return n->describeFrame() == "onesecond.png"; }), nullptr);
 }
 
+TEST_F(CandyFlipTest, AGridOfOneCandyIsBuiltWithoutRedrawingForever) {
+    play();
+    game->removeChildByTag(Game::kTagWaveLayer);
+    game->gamelevel(1, 1, 1);
+    EXPECT_EQ(game->getCandyNum(), 1);
+    EXPECT_EQ(game->getKindOneNum() + game->getKindTwoNum(), 1);
+    EXPECT_NE(game->candy(0), nullptr);
+    EXPECT_FALSE(loggedWarnings().empty());
+}
+
 TEST_F(CandyFlipTest, ACandyTappedTwiceIsBackToItsColourAndTheCountsAsBefore) {
     ASSERT_TRUE(playOneOdd(1));
     untilGrown();
