@@ -29,7 +29,11 @@ public:
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    Size getContentSize() const { return {float(width_), float(height_)}; }
+    // Pixels per design unit the picture was drawn at (1 for the 1x art, 2 or 3 for denser sets).
+    float getDensity() const { return density_; }
+    void setDensity(float density) { density_ = density > 0 ? density : 1; }
+    // The size in design units.
+    Size getContentSize() const { return {float(width_) / density_, float(height_) / density_}; }
     // The pixels; a texture from a file whose pixels were let go decodes them again.
     const Image& getImage() const;
     // Lets go of the pixels once a renderer holds its own copy: a texture from a file can decode
@@ -46,6 +50,7 @@ private:
     friend class TextureCache;
     mutable Image image_;
     int width_ = 0, height_ = 0;
+    float density_ = 1;
     std::string name_;
     bool cached_ = false;
     mutable const void* owner_ = nullptr;

@@ -8,6 +8,10 @@
 #include "games/HistoryGame08.h"
 #include "games/HistoryGame11.h"
 #include "games/HistoryGame12.h"
+#include "games/HistoryGame13.h"
+#include "games/HistoryGame14.h"
+#include "games/HistoryGame17.h"
+#include "games/HistoryGame18.h"
 #include "level/GameshoufeiLayer.h"
 #include "level/HistoryGame00.h"
 #include "menus/GamePauseLayer.h"
@@ -38,4 +42,8 @@ void registerAllScreens() {
     Screens::add(Screen::VersusMenu, VsmodelLayer::createScene);
     Screens::addGame(19, VSHistoryGame1::scene);
     Screens::addGame(20, VSHistoryGame2::scene);
+    HistoryGame::registerGame<HistoryGame17>(17);
+    HistoryGame::registerGame<HistoryGame18>(18);
+    HistoryGame::registerGame<HistoryGame13>(13);
+    HistoryGame::registerGame<HistoryGame14>(14);
 }

@@ -109,6 +109,9 @@ struct GameParams {
     HudOrder z;
     TouchGate gate = TouchGate::GameTouches;
     TouchMode touchMode = TouchMode::OneByOne;
+    // All at once: a finger pressing the pause button takes its whole event, so the other fingers
+    // of that event reach no touchesBegan (their ends still come).
+    bool pauseTakesEvent = false;
 
     // The table's values for level 1..18; the rest is left at its defaults.
     static GameParams forLevel(int level);

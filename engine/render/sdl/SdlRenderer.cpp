@@ -151,9 +151,10 @@ SdlRenderer::TextureData* SdlRenderer::textureFor(const Texture& texture) {
     if (auto* data = static_cast<TextureData*>(texture.rendererData(this))) return data;
     const Image& image = texture.getImage();
     const int w = image.width, h = image.height;
-    const int preparedW = int(std::lround(float(w) * scale_)),
-              preparedH = int(std::lround(float(h) * scale_));
-    const bool prepare = std::fabs(scale_ - 1) > 1e-3f && preparedW > 0 && preparedH > 0 &&
+    // Screen pixels per texture pixel: the screen's pixels per design unit over the picture's.
+    const float k = scale_ / texture.getDensity();
+    const int preparedW = int(std::lround(float(w) * k)), preparedH = int(std::lround(float(h) * k));
+    const bool prepare = std::fabs(k - 1) > 1e-3f && preparedW > 0 && preparedH > 0 &&
                          std::max(preparedW, preparedH) <= kLargestPrepared;
     auto data = std::make_unique<TextureData>(this, &texture);
     if (prepare) {
@@ -167,7 +168,7 @@ SdlRenderer::TextureData* SdlRenderer::textureFor(const Texture& texture) {
     data->opaque = isOpaque(image);
     // One copy of the pixels: the renderer has its own now. A screen with fewer pixels than the
     // textures keeps them for the copies it may still need as they are.
-    if (scale_ >= 1) texture.releasePixels();
+    if (k >= 1) texture.releasePixels();
     TextureData* kept = data.get();
     texture.setRendererData(this, std::move(data));
     cached_.insert(&texture);
