@@ -19,8 +19,7 @@ constexpr Kind kAllKinds[] = {Kind::kCar, Kind::kBicycle, Kind::kMotor};
 class VehicleCountTest : public PlayFixture {
 protected:
     Game* play(const std::string& seconds = "60") {
-        writeLevels({LevelNumbers{.level = 11, .time = seconds}});
-        game = dynamic_cast<Game*>(playClass(11));
+        game = playAs<Game>(11, seconds);
         EXPECT_NE(game, nullptr);
         return game;
     }

@@ -17,8 +17,7 @@ using Game = HistoryGame12;
 class CandyFlipTest : public PlayFixture {
 protected:
     Game* play(const std::string& seconds = "60") {
-        writeLevels({LevelNumbers{.level = 12, .time = seconds}});
-        game = dynamic_cast<Game*>(playClass(12));
+        game = playAs<Game>(12, seconds);
         EXPECT_NE(game, nullptr);
         return game;
     }
