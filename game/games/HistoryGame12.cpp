@@ -73,6 +73,8 @@ bool HistoryGame12::init() {
 }
 
 std::string HistoryGame12::colourOf(int kind) const {
+    // Waves 1 to 3 play the first pair (red, gray), waves 4 to 6 the last (green, purple), later
+    // waves the pair drawn for them.
     ColourPair pair = kLatePairs[0];
     if (waveNum_ >= 7)
         pair = kLatePairs[static_cast<size_t>(colourPair_ - 1)];
