@@ -8,6 +8,8 @@
 #include "games/HistoryGame08.h"
 #include "games/HistoryGame09.h"
 #include "games/HistoryGame10.h"
+#include "games/HistoryGame11.h"
+#include "games/HistoryGame12.h"
 #include "games/HistoryGame13.h"
 #include "games/HistoryGame14.h"
 #include "games/HistoryGame17.h"
@@ -39,6 +41,8 @@ void registerAllScreens() {
     HistoryGame::registerGame<HistoryGame08>(8);
     HistoryGame::registerGame<HistoryGame09>(9);
     HistoryGame::registerGame<HistoryGame10>(10);
+    HistoryGame::registerGame<HistoryGame11>(11);
+    HistoryGame::registerGame<HistoryGame12>(12);
     Screens::add(Screen::VersusMenu, VsmodelLayer::createScene);
     Screens::addGame(19, VSHistoryGame1::scene);
     Screens::addGame(20, VSHistoryGame2::scene);

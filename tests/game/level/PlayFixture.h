@@ -108,6 +108,25 @@ protected:
         tapNode(findTag(GamePauseLayer::kTagContinue, overlay()));
         EXPECT_EQ(overlay(), nullptr);
     }
+    // Runs frames until the running game's clock is at `ticks` or less.
+    void runClockTo(float ticks) {
+        waitUntil(
+            [&] {
+                auto* game = running<HistoryGame>();
+                return !game || game->getTimes() <= ticks;
+            },
+            60 * 600);
+    }
+    // Whether the last effect started from `file` has been stopped since.
+    bool lastPlayStopped(const std::string& file) const {
+        int id = 0;
+        bool stopped = false;
+        for (const auto& c : audioCalls()) {
+            if (c.call == "playEffect" && c.file == file) id = c.id, stopped = false;
+            stopped |= c.call == "stopEffect" && id != 0 && c.id == id;
+        }
+        return stopped;
+    }
     int overlays() const {
         int n = 0;
         for (const auto& child : scene()->getChildren())
