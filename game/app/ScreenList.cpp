@@ -4,6 +4,7 @@
 #include "games/HistoryGame04.h"
 #include "games/HistoryGame05.h"
 #include "games/HistoryGame06.h"
+#include "games/HistoryGame15.h"
 #include "level/GameshoufeiLayer.h"
 #include "level/HistoryGame00.h"
 #include "menus/GamePauseLayer.h"
@@ -24,4 +25,5 @@ void registerAllScreens() {
     HistoryGame::registerGame<HistoryGame04>(4);
     HistoryGame::registerGame<HistoryGame05>(5);
     HistoryGame::registerGame<HistoryGame06>(6);
+    HistoryGame::registerGame<HistoryGame15>(15);
 }

@@ -56,6 +56,20 @@ protected:
         return game;
     }
 
+    // What the continue dialog was handed at time-out, by a stand-in that pauses the game as the
+    // dialog would.
+    struct HandedOver {
+        int score = -1, level = -1, target = -1, calls = 0;
+    };
+    HandedOver handedOver;
+    void standInForContinue() {
+        Screens::setContinueFactory([this](stage::Node* game, int score, int level, int target) {
+            handedOver = {score, level, target, handedOver.calls + 1};
+            game->pauseTree();
+            return stage::Layer::create();
+        });
+    }
+
     stage::BitmapLabel* timeLabel() const {
         return dynamic_cast<stage::BitmapLabel*>(findTag(HistoryGame::kTagTimeLabel));
     }
