@@ -5,6 +5,7 @@
 #include "games/HistoryGame05.h"
 #include "games/HistoryGame06.h"
 #include "games/HistoryGame15.h"
+#include "games/HistoryGame16.h"
 #include "level/GameshoufeiLayer.h"
 #include "level/HistoryGame00.h"
 #include "menus/GamePauseLayer.h"
@@ -26,4 +27,5 @@ void registerAllScreens() {
     HistoryGame::registerGame<HistoryGame05>(5);
     HistoryGame::registerGame<HistoryGame06>(6);
     HistoryGame::registerGame<HistoryGame15>(15);
+    HistoryGame::registerGame<HistoryGame16>(16);
 }
