@@ -16,6 +16,7 @@ using namespace stage;
 namespace {
 constexpr float kBoardBottom = 108; // the chalk ledge
 constexpr float kBoardTop = 94;     // the frame and the display above it
+constexpr float kMarkHalf = 14;     // half a star mark of the bar, which sits at 8/9 of the height
 constexpr float kFadeSeconds = 0.2f;
 constexpr float kBonusTicks = 60;
 constexpr int kNoButton = 1000; // above every number a wave can hold
@@ -38,7 +39,9 @@ HistoryGame16::ButtonBoard HistoryGame16::ButtonBoard::forView(float W, float H,
     board.button = button;
     board.lowest = {button.width / 2, button.height / 2 + kBoardBottom};
     board.spanX = static_cast<int>(W - button.width);
-    board.spanY = static_cast<int>(H - kBoardTop - button.height - kBoardBottom);
+    // On a tall screen the bar comes down further than the frame: keep the buttons under it.
+    const float top = std::max(kBoardTop, H / 9 + kMarkHalf);
+    board.spanY = static_cast<int>(H - top - button.height - kBoardBottom);
     return board;
 }
 

@@ -21,7 +21,8 @@ public:
         int spanX = 0, spanY = 0;
         stage::Size button;
 
-        // On the blackboard of a W x H view, between 108 from the bottom and 94 from the top.
+        // On the blackboard of a W x H view, between 108 from the bottom and 94 from the top, or
+        // lower where the star bar of a tall view comes further down.
         static ButtonBoard forView(float W, float H, stage::Size button);
         // Centres for `count` buttons whose upright rectangles neither overlap nor touch. Each is
         // drawn at random at most kDraws times; when one finds no room, the whole wave goes on the

@@ -13,7 +13,8 @@ closed and the score, the stars and the crown the results recorded are printed.
 The players: "good" steps five and a half times a second and reads a number in half a second,
 without a slip; "newcomer" steps under three times a second, takes one step too many on every
 third staircase, needs a second a number and taps a wrong one now and then; "crown" is quick and
-flawless. Screenshots of the level in play and of the results go to SHOT_DIR when it is given.
+flawless. Screenshots of the prompt, of a few waves as they start, go on and end, of the continue offer
+and of the results go to SHOT_DIR when it is given.
 """
 import json
 import os
@@ -22,26 +23,34 @@ import sys
 import tempfile
 
 CLASS_SLOTS = {15: (14, 41, 80), 16: (15, 42, 81)}  # best stars, best score, crown
-PICTURE = {15: (120, 354), 16: (360, 354)}  # the level's picture on the third course map
 LEFT, RIGHT = (120, 57), (360, 57)  # the foot buttons' centres
+SHOT_WAVES = (0, 2, 3, 5, 9, 13)
 TIME_TAG, SCORE_TAG, WAVE_TAG, BOY_TAG = 20, 234, 23, 1086
 PACE = {  # level 15: frames between presses, frames to take in a staircase; level 16: per number
     15: {"good": (11, 18), "newcomer": (22, 40), "crown": (8, 10)},
-    16: {"good": (30, 36), "newcomer": (60, 70), "crown": (20, 24)},
+    16: {"good": (30, 36), "newcomer": (60, 70), "crown": (24, 28)},
 }
 
 
-def prefix(level):
-    x, y = PICTURE[level]
+def tap_on(game, lines, work, size, frame):
+    """The script so far and a tap on the first node showing `frame`, found where it is drawn."""
+    node = next((n for n in look(game, lines, work, size) if n.get("frame") == frame), None)
+    if node is None:
+        sys.exit(f"no {frame} on screen")
+    x, y = node["world"]
+    return lines + [f"tap {x} {y}"]
+
+
+def prefix(game, level, work, size):
     # Main menu, play; two swipes to the third course; the level's picture; the intro's play.
-    lines = ["wait 2", "tap 240 163", "wait 1.5"]
+    lines = tap_on(game, ["wait 2"], work, size, "play.png") + ["wait 1.5"]
     for _ in range(2):
         lines += ["down 0 400 400", "move 0 300 400", "move 0 200 400", "up 0 200 400", "wait 1"]
-    lines += [f"tap {x} {y}", "wait 1.5", "tap 240 171", "frames 2"]
+    lines = tap_on(game, lines, work, size, f"levelimage{level}.png") + ["wait 1.5"]
+    lines = tap_on(game, lines, work, size, "play.png") + ["frames 1"]
     if level == 15:
-        lines += ["wait 2.1", "tap 240 500"]  # the first-play prompt
-    lines += ["frames 104"]  # ready, go
-    return lines
+        lines += ["wait 2.1", "# shot prompt", "tap 240 300"]  # the first-play prompt
+    return lines + ["frames 104"]  # ready, go
 
 
 def nodes(tree):
@@ -76,14 +85,18 @@ def stair_wave(tree, style, wave):
     steps = sum(1 for n in tree if n.get("frame") in ("floor_short.png", "floor_long.png"))
     gap, react = PACE[15][style]
     presses = steps + (1 if style == "newcomer" and wave % 3 == 2 else 0)
-    lines = [f"frames {react}"]
+    lines = ["# shot start", f"frames {react}"]
+    bump = presses > steps
     for i in range(presses):
         x, y = LEFT if i % 2 == 0 else RIGHT
-        lines += [f"down 0 {x} {y}", f"up 0 {x} {y}", f"frames {gap - 2}"]
+        lines += [f"down 0 {x} {y}", f"up 0 {x} {y}"]
+        lines += ["# shot end"] if bump and i == presses - 1 else []
+        lines.append(f"frames {gap - 2}")
+        lines += ["# shot climbing"] if i == presses // 2 else []
     # The door opens half a second after the last step and the second rises for 0.8 s; a bump
     # waits half a second.
-    after = 30 if presses > steps else 80
-    lines.append(f"frames {max(0, after - gap + 2)}")
+    after = 30 if bump else 80
+    lines += [f"frames {33 - gap}"] if bump else [f"frames {32 - gap}", "# shot end", "frames 51"]
     return lines, react + presses * gap + after
 
 
@@ -100,32 +113,39 @@ def number_wave(tree, style, wave):
     for i, (_, (x, y)) in enumerate(buttons):
         if style == "newcomer" and wave % 4 == 3 and i == 1:
             x, y = buttons[-1][1]  # reaches for the wrong number: the set is laid out again
-            lines += [f"frames {gap - 2}", f"tap {x} {y}", "frames 14"]
+            lines += [f"frames {gap - 2}", f"tap {x} {y}", "frames 2", "# shot wrong", "frames 12"]
             return lines, frames + gap + 14
         wait = first if i == 0 else gap
         lines += [f"frames {wait - 2}", f"tap {x} {y}"]
         frames += wait
-    lines.append("frames 14")  # the last button fades for 0.2 s before the next set
-    return lines, frames + 14
+        if i == 0:
+            lines.append("# shot right")
+    # The last button fades for 0.2 s before the next set.
+    lines += ["frames 4", "# shot end", "frames 12", "# shot plus"]
+    return lines, frames + 16
 
 
 def play(game, level, style, shots, size, work):
-    lines = prefix(level)
+    lines = prefix(game, level, work, size)
+    if shots:
+        lines = [f"shot {shots}/level{level}_{m[7:]}.png" if m.startswith("# shot") else m for m in lines]
     wave = 0
     while True:
         tree = look(game, lines, work, size)
         left = seconds_left(tree)
         make = stair_wave if level == 15 else number_wave
         more, frames = make(tree, style, wave)
-        if shots and wave == 2:
-            lines.append(f"shot {shots}/level{level}_{style}_play.png")
         if frames / 60 > left + 0.5 or left <= 0:
             break
+        if shots and wave in SHOT_WAVES:
+            more = [f"shot {shots}/level{level}_{style}_wave{wave}_{m[7:]}.png" if m.startswith("# shot") else m
+                    for m in more]
         lines += more
         wave += 1
     lines += [f"wait {left + 1:.2f}", f"dump tree {work}/end.json", "wait 1.5"]
     lines += [f"shot {shots}/level{level}_{style}_offer.png"] if shots else []
-    lines += ["tap 442 600", "wait 6", f"dump store {work}/store.json"]
+    lines = tap_on(game, lines, work, size, "overclose.png")
+    lines += ["wait 6", f"dump store {work}/store.json"]
     lines += [f"shot {shots}/level{level}_{style}_results.png"] if shots else []
     run(game, lines, work, size)
     return wave
@@ -138,7 +158,7 @@ def main():
         sys.exit(__doc__)
     game, level = os.path.abspath(args[0]), int(args[1])
     style = args[2] if len(args) > 2 else "good"
-    shots = os.path.abspath(args[3]) if len(args) > 3 else ""
+    shots = os.path.abspath(args[3]) if len(args) > 3 and args[3] else ""
     with tempfile.TemporaryDirectory() as work:
         # The third course's levels open with unlock 16: a data file from an earlier install says so.
         with open(os.path.join(work, "gameUpdate.xml"), "w") as data:

@@ -80,20 +80,24 @@ bool onBoard(const std::vector<Vec2>& centres, const Board& b) {
     });
 }
 
-// The layout ends and keeps the buttons apart on every height the game runs at, with ten buttons,
-// also where drawing at random would jam: a 4:3 screen jams about once in seven hundred waves.
+// The layout ends and keeps the buttons apart and under the star bar on every height the game runs
+// at, with ten buttons, also where drawing at random would jam: a 4:3 screen jams about once in
+// seven hundred waves.
 TEST(NumberBoardTest, TenButtonsLieApartOnEveryScreenHeight) {
     const Size button{86, 86};
     for (float H : {640.0f, 720.0f, 854.0f, 1040.0f}) {
         const Board board = Board::forView(480, H, button);
         EXPECT_EQ(board.lowest, (Vec2{43, 151}));
         EXPECT_EQ(board.spanX, 394);
-        EXPECT_EQ(board.spanY, static_cast<int>(H) - 288);
+        EXPECT_EQ(board.spanY, static_cast<int>(H - std::max(94.0f, H / 9 + 14) - 194));
+        const float barMarksBottom = H * 48 / 54 - 14;
         for (int wave = 0; wave < 3000; ++wave) {
             const std::vector<Vec2> centres = board.layOut(10);
             ASSERT_EQ(centres.size(), 10u) << H;
             ASSERT_FALSE(overlapAny(centres, button)) << H << " wave " << wave;
             ASSERT_TRUE(onBoard(centres, board)) << H;
+            for (Vec2 c : centres)
+                ASSERT_LE(c.y + 43, barMarksBottom) << H;
         }
     }
 }
