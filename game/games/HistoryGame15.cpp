@@ -39,6 +39,7 @@ bool HistoryGame15::init() {
     p.z.secondBatch = 5;
     p.z.timeLabel = 4;
     p.touchMode = TouchMode::AllAtOnce;
+    p.pauseTakesEvent = true;
     // Before the go sign and while a staircase is decided the pause button gives no press;
     // releasing on it still pauses.
     p.gate = TouchGate::PausePress;

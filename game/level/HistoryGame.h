@@ -113,6 +113,9 @@ struct GameParams {
     HudOrder z;
     TouchGate gate = TouchGate::GameTouches;
     TouchMode touchMode = TouchMode::OneByOne;
+    // All at once: a finger on the pause button makes the whole event the button's, so the level
+    // hears none of the other fingers that came with it.
+    bool pauseTakesEvent = false;
 
     // The table's values for level 1..18; the rest is left at its defaults.
     static GameParams forLevel(int level);

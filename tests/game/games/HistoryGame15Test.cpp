@@ -174,7 +174,7 @@ TEST_F(StairClimbingTest, OnePressTooManyBumpsIntoTheDoorForNothing) {
     EXPECT_EQ(signs("game3_onesecond.png"), 0);
 }
 
-TEST_F(StairClimbingTest, TheSameButtonTwiceCountsOnceAndBothInOneEventCountTwo) {
+TEST_F(StairClimbingTest, TheSameButtonTwiceCountsOnceAndBothInOneEventCountTwoButNotWithThePauseButton) {
     play();
     stairOf(6);
     pressLeft();
@@ -190,6 +190,11 @@ TEST_F(StairClimbingTest, TheSameButtonTwiceCountsOnceAndBothInOneEventCountTwo)
     EXPECT_EQ(game->getPressNum(), 4);
     tapAll({{0, 240, 500}});
     EXPECT_EQ(game->getPressNum(), 4);
+    // A finger on the pause button takes its event: the foot that came with it does not step.
+    const Vec2 at = centreOf(findTag(HistoryGame::kTagPauseButton));
+    downAll({{0, at.x, at.y}, on(Game::kTagLeftButton, 1)});
+    EXPECT_EQ(game->getPressNum(), 4);
+    EXPECT_TRUE(game->isLeftAllowed());
 }
 
 TEST_F(StairClimbingTest, FromTheThirdStepTheViewFollowsTheBoy) {

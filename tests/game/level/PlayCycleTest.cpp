@@ -219,6 +219,24 @@ TEST_F(PlayCycleTest, AllAtOnceTheLevelHearsTheFingersOfOneEventTogether) {
     EXPECT_TRUE(game->isPaused());
 }
 
+TEST_F(PlayCycleTest, AllAtOnceThePauseButtonMayTakeTheWholeEvent) {
+    ProbeGame::params.touchMode = TouchMode::AllAtOnce;
+    ProbeGame::params.pauseTakesEvent = true;
+    ProbeGame* game = play();
+    Node* button = findTag(HistoryGame::kTagPauseButton);
+    const Vec2 at = centreOf(button);
+    downAll({{0, 100, 300}, {1, at.x, at.y}});
+    EXPECT_TRUE(game->beganEvents.empty());
+    frames(3);
+    EXPECT_GT(button->getScale(), 1.05f);
+    upAll({{0, 100, 300}, {1, at.x, at.y}});
+    frames(4);
+    EXPECT_TRUE(game->isPaused());
+    tapNode(findTag(GamePauseLayer::kTagContinue, overlay()));
+    tapAll({{0, 100, 300}});
+    EXPECT_EQ(game->beganEvents, (std::vector<size_t>{1}));
+}
+
 // A prompt that takes its dismissing touch anywhere: on the pause button the touch gives no press
 // and dismisses once the lock is off, and releasing there still pauses. Its images show for the
 // time the level gives.
