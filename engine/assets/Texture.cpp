@@ -2,27 +2,37 @@
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 namespace stage {
 
-bool Texture::init(SDL_Surface* pixels, const std::string& name) {
-    if (!pixels) return false;
-    surface_ = pixels->format->format == SDL_PIXELFORMAT_RGBA32
-                   ? pixels
-                   : SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0);
-    if (surface_ != pixels) SDL_FreeSurface(pixels);
-    if (!surface_) return false;
-    width_ = surface_->w;
-    height_ = surface_->h;
+bool Texture::init(Image pixels, const std::string& name) {
+    if (pixels.empty() || pixels.rgba.size() != size_t(pixels.width) * size_t(pixels.height) * 4)
+        return false;
+    image_ = std::move(pixels);
+    width_ = image_.width;
+    height_ = image_.height;
     name_ = name;
     return true;
 }
 
 Texture::~Texture() {
     dropRendererData();
-    SDL_FreeSurface(surface_);
+    if (cached_) TextureCache::get().forget(this);
+}
+
+const Image& Texture::getImage() const {
+    if (image_.empty() && !name_.empty()) {
+        std::string why, path = Files::get().resourcePath(name_);
+        if (path.empty() || !decodeImageFile(path, image_, why) || image_.width != width_ ||
+            image_.height != height_) {
+            logError("cannot decode image " + name_ + " again" + (why.empty() ? "" : ": " + why));
+            image_ = Image(width_, height_);
+        }
+    }
+    return image_;
+}
+
+void Texture::releasePixels() const {
+    if (!name_.empty()) image_ = Image();
 }
 
 void Texture::setRendererData(const void* owner, std::unique_ptr<RendererData> data) const {
@@ -44,17 +54,19 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
         why = "no such image: " + file;
         return nullptr;
     }
-    SDL_Surface* pixels = IMG_Load(path.c_str());
-    if (!pixels) {
-        why = "cannot decode image " + file + ": " + IMG_GetError();
+    Image pixels;
+    std::string decodeError;
+    if (!decodeImageFile(path, pixels, decodeError)) {
+        why = "cannot decode image " + file + ": " + decodeError;
         return nullptr;
     }
-    Texture* t = Texture::create(pixels, file);
+    Texture* t = Texture::create(std::move(pixels), file);
     if (!t) {
-        why = "cannot convert image " + file + ": " + SDL_GetError();
+        why = "image " + file + " holds no pixels";
         return nullptr;
     }
     textures_[file] = t;
+    t->cached_ = true;
     return t;
 }
 
@@ -67,11 +79,25 @@ Texture* TextureCache::load(const std::string& file) {
 
 Texture* TextureCache::find(const std::string& file) const {
     auto it = textures_.find(file);
-    return it == textures_.end() ? nullptr : it->second.get();
+    return it == textures_.end() ? nullptr : it->second;
 }
 
 void TextureCache::remove(const std::string& file) {
-    textures_.erase(file);
+    auto it = textures_.find(file);
+    if (it == textures_.end()) return;
+    it->second->cached_ = false;
+    textures_.erase(it);
+}
+
+void TextureCache::clear() {
+    for (auto& [file, texture] : textures_)
+        texture->cached_ = false;
+    textures_.clear();
+}
+
+void TextureCache::forget(const Texture* texture) {
+    auto it = textures_.find(texture->getFileName());
+    if (it != textures_.end() && it->second == texture) textures_.erase(it);
 }
 
 } // namespace stage

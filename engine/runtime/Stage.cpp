@@ -1,5 +1,5 @@
 #include "stage/runtime/Stage.h"
-#include "stage/audio/null/NullAudio.h"
+#include "stage/audio/Audio.h"
 #include "stage/base/Log.h"
 #include "stage/host/HostBridge.h"
 #include "stage/render/Renderer.h"
@@ -9,17 +9,6 @@
 #include <algorithm>
 
 namespace stage {
-
-namespace {
-// A host that has no methods at all: what the game sees before a real one is chosen.
-class NoHost : public HostBridge {
-protected:
-    bool invoke(const std::string&, const std::string&, const std::string&,
-                const std::vector<HostArg>&) override {
-        return false;
-    }
-};
-} // namespace
 
 Stage& Stage::get() {
     static Stage stage;
@@ -104,18 +93,23 @@ void Stage::applyPending() {
 }
 
 void Stage::queueTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& pixels) {
-    QueuedInput in{false, Key::Other, phase, {}};
+    QueuedInput in{false, Key::Other, phase, {}, {}, KeyPhase::Pressed};
     for (const auto& [id, px] : pixels)
         in.points.push_back({id, pixelToDesign(px)});
     inputQueue_.push_back(std::move(in));
 }
 
 void Stage::queueDesignTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& points) {
-    inputQueue_.push_back({false, Key::Other, phase, points});
+    inputQueue_.push_back({false, Key::Other, phase, points, {}, KeyPhase::Pressed});
 }
 
 void Stage::queueKey(Key key) {
-    inputQueue_.push_back({true, key, TouchPhase::Began, {}});
+    inputQueue_.push_back({true, key, TouchPhase::Began, {}, {}, KeyPhase::Pressed});
+}
+
+void Stage::queueKeyEvent(KeyPhase phase, const std::string& name) {
+    if (name.empty()) return;
+    inputQueue_.push_back({true, Key::Other, TouchPhase::Began, {}, name, phase});
 }
 
 void Stage::deliverInput() {
@@ -124,7 +118,9 @@ void Stage::deliverInput() {
     if (isFading()) return; // nothing reaches either scene during a fade
     for (const auto& in : queued) {
         if (!running_ || pending_) break;
-        if (in.isKey)
+        if (in.isKey && !in.keyName.empty())
+            input_.dispatchKeyEvent(running_.get(), {in.keyPhase, in.keyName});
+        else if (in.isKey)
             input_.dispatchKey(running_.get(), in.key);
         else
             input_.dispatchTouches(running_.get(), in.phase, in.points);
@@ -187,7 +183,7 @@ void Stage::reset() {
     AutoreleasePool::current().drain();
     ended_ = framesStopped_ = false;
     frameCount_ = 0;
-    audio_ = std::make_unique<NullAudio>([this] { return frameCount_; });
+    audio_ = std::make_unique<Silence>();
     setHost(std::make_unique<NoHost>());
     clock_ = std::make_unique<SystemClock>();
     store_ = std::make_unique<KeyValueStore>();

@@ -54,6 +54,8 @@ public:
     // The same in design units (scripts and tests).
     void queueDesignTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& points);
     void queueKey(Key key);
+    // An ordinary key by name (see KeyEvent), delivered in the next frame.
+    void queueKeyEvent(KeyPhase phase, const std::string& name);
 
     // Services, chosen once at start-up.
     Scheduler& scheduler() { return scheduler_; }
@@ -73,7 +75,8 @@ public:
     KeyValueStore& store() const { return *store_; }
 
     // Drops every scene, timer, action and queued event and puts back the default services:
-    // silent recording audio, a host with no methods, the system clock, no store, no renderer.
+    // silence, a host with no methods, the system clock, no store, no renderer. Start-up chooses
+    // the real backends and hands them over.
     void reset();
     ~Stage();
 
@@ -97,6 +100,8 @@ private:
         Key key;
         TouchPhase phase;
         std::vector<std::pair<int, Vec2>> points;
+        std::string keyName; // a named key event when not empty
+        KeyPhase keyPhase = KeyPhase::Pressed;
     };
     std::vector<QueuedInput> inputQueue_;
 

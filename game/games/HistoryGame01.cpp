@@ -39,8 +39,7 @@ void HistoryGame01::buildGame() {
     SpriteBatch* batch = gameBatch();
     if (!batch) return;
     const float H = View::height();
-    SpriteFrame* water = FrameCache::get().frame("water1.png");
-    const float tapY = H * 0.5f + (water ? water->getOriginalSize().height * 0.5f : 0);
+    const float tapY = H * 0.5f + frameSize("water1.png").height * 0.5f;
     float basinY = 0;
     for (int k = 1; k <= 3; ++k) {
         const float x = columnCentre(k);
@@ -70,14 +69,14 @@ void HistoryGame01::buildGame() {
 
 void HistoryGame01::gamelevel() {
     open_.fill(true);
-    const int d = static_cast<int>(lrand48() % 3) + 1;
+    const int d = Chance::below(3) + 1;
     running_.fill(false);
     running_[d - 1] = true;
     if (water_) {
         water_->setVisible(true);
         water_->setPosition(columnCentre(d), View::height() * 0.5f);
     }
-    const float t = static_cast<float>(lrand48() % 16 + 5) * 0.1f;
+    const float t = static_cast<float>(Chance::between(5, 20)) * 0.1f;
     unschedule("updatetime");
     schedule([this](float dt) { updatetime(dt); }, "updatetime", t);
 }

@@ -16,8 +16,7 @@ using namespace stage;
 
 namespace {
 constexpr float kFull = 100, kRightFrom = 90;
-constexpr double kSpeedUp = 0.1, kFastestMove = 0.3; // seconds of slide-in
-constexpr int kFastPhone = 5;                        // from this phone on the battery fills by 2
+constexpr int kFastPhone = 5; // from this phone on the battery fills by 2
 constexpr float kChargerMove = 0.03f;
 const char* const kCharging = "updatchargingNum";
 } // namespace
@@ -57,10 +56,10 @@ Vec2 HistoryGame02::chargerRest() const {
 }
 
 float HistoryGame02::startingCharge() {
-    if (phoneNumber_ <= 3) return static_cast<float>(30 + lrand48() % 21);
-    if (phoneNumber_ <= 6) return static_cast<float>(50 + lrand48() % 26);
+    if (phoneNumber_ <= 3) return static_cast<float>(Chance::between(30, 50));
+    if (phoneNumber_ <= 6) return static_cast<float>(Chance::between(50, 75));
     if (phoneNumber_ == 7) return 0; // the seventh phone arrives flat
-    return static_cast<float>(lrand48() % 86);
+    return static_cast<float>(Chance::below(86));
 }
 
 void HistoryGame02::gamelevel() {
@@ -94,11 +93,11 @@ void HistoryGame02::gamelevel() {
 
 void HistoryGame02::slideIn(Node* node, Vec2 to, bool arrives) {
     if (!arrives) {
-        node->runAction(MoveTo::create(moveTime_, to));
+        node->runAction(MoveTo::create(moveTime_.value, to));
         return;
     }
     node->runAction(
-        Sequence::create(MoveTo::create(moveTime_, to), CallFunc::create([this] { movecharging(); })));
+        Sequence::create(MoveTo::create(moveTime_.value, to), CallFunc::create([this] { movecharging(); })));
 }
 
 void HistoryGame02::movecharging() {
@@ -188,22 +187,17 @@ void HistoryGame02::touchend() {
         return;
     }
     audio.playEffect("right_music.mp3", false);
-    double move = static_cast<double>(moveTime_) - kSpeedUp;
-    moveTime_ = static_cast<float>(move <= kFastestMove ? kFastestMove : move);
+    moveTime_.shrink();
     precisionPoints_ = static_cast<int>(static_cast<float>(precisionPoints_) + charge_ - kRightFrom);
     showVerdict("res1right.png");
 }
 
 void HistoryGame02::showVerdict(const char* frame) {
     if (verdict_) verdict_->removeFromParent();
-    verdict_ = Sprite::createWithFrame(frame);
-    if (!verdict_) {
+    verdict_ = blinkVerdict(frame, this, Verdict{.z = 10, .tag = kTagVerdict}, [this] {
+        verdict_ = nullptr;
         nextLevel();
-        return;
-    }
-    verdict_->setPosition(View::width() * 0.5f, View::height() * 0.5f);
-    verdict_->runAction(Sequence::create(Blink::create(0.5f, 3), CallFunc::create([this] { nextLevel(); })));
-    addChild(verdict_, 10, kTagVerdict);
+    });
 }
 
 void HistoryGame02::nextLevel() {

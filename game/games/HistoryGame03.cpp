@@ -4,7 +4,6 @@
 #include "level/SWheadestSprite.h"
 
 #include "stage/actions/Actions.h"
-#include "stage/assets/FrameCache.h"
 #include "stage/audio/Audio.h"
 #include "stage/base/Log.h"
 #include "stage/runtime/Stage.h"
@@ -29,8 +28,8 @@ constexpr int kPairs[3][2] = {{1, 2}, {1, 3}, {2, 3}};
 // before the looks start to vary.
 int designOf(int i, int side, int main) {
     if (i <= 3 || (i == 4 && side == HistoryGame03::kRight)) return main + 1;
-    if (i <= 8) return kPairs[main][lrand48() % 2];
-    return static_cast<int>(lrand48() % 3) + 1;
+    if (i <= 8) return kPairs[main][Chance::below(2)];
+    return Chance::below(3) + 1;
 }
 
 // Piece k of the ten at the front (1 = the front one).
@@ -41,10 +40,6 @@ float scaleOf(int k) {
     return static_cast<float>(s / 10);
 }
 
-float frameHeight(const char* frame) {
-    SpriteFrame* f = FrameCache::get().frame(frame);
-    return f ? f->getOriginalSize().height : 0;
-}
 } // namespace
 
 bool HistoryGame03::init() {
@@ -69,7 +64,7 @@ void HistoryGame03::buildGame() {
     }
     SpriteBatch* batch = gameBatch();
     if (!batch) return;
-    const float h1 = frameHeight("headsetButton1.png");
+    const float h1 = frameSize("headsetButton1.png").height;
     auto add = [batch](const char* frame, Vec2 at, int z, int tag) -> Node* {
         Sprite* sprite = Sprite::createWithFrame(frame);
         if (!sprite) return nullptr;
@@ -93,11 +88,11 @@ void HistoryGame03::gamelevel1() {
     SpriteBatch* batch = gameBatch();
     if (!batch || !pieces_.empty()) return;
     const float W = View::width();
-    const float base = static_cast<float>(static_cast<int>(frameHeight("headsetButton1.png")));
-    const int main = static_cast<int>(lrand48() % 3);
+    const float base = static_cast<float>(static_cast<int>(frameSize("headsetButton1.png").height));
+    const int main = Chance::below(3);
     pieces_.assign(kPieces, nullptr);
     for (int i = 1; i <= kPieces; ++i) {
-        const int side = lrand48() % 2 == 0 ? kLeft : kRight;
+        const int side = Chance::below(2) == 0 ? kLeft : kRight;
         const int design = designOf(i, side, main);
         const std::string name = "headset" + std::to_string(design) + (side == kLeft ? "L" : "R");
         SWheadestSprite* p = SWheadestSprite::createHeadest(name.c_str(), side);

@@ -4,7 +4,6 @@
 #include "level/SWSpritePlayForTexturePacker.h"
 
 #include "stage/actions/Actions.h"
-#include "stage/assets/FrameCache.h"
 #include "stage/audio/Audio.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/BitmapLabel.h"
@@ -17,12 +16,11 @@
 using namespace stage;
 
 namespace {
-constexpr float kFallAngle = 45;     // degrees of lean that bring the figure down
-constexpr float kSmileAngle = 15;    // up to this lean the figure still smiles
-constexpr float kLeanPull = 1.5f;    // degrees per second the lean speed grows by, every frame
-constexpr float kNudge = 50;         // degrees per second one press of a button gives
-constexpr float kTimeBonus = 180;    // three seconds, in ticks
-constexpr float kWarningTicks = 600; // from ten seconds up the warning may sound again
+constexpr float kFallAngle = 45;  // degrees of lean that bring the figure down
+constexpr float kSmileAngle = 15; // up to this lean the figure still smiles
+constexpr float kLeanPull = 1.5f; // degrees per second the lean speed grows by, every frame
+constexpr float kNudge = 50;      // degrees per second one press of a button gives
+constexpr float kTimeBonus = 180; // three seconds, in ticks
 constexpr float kFallSeconds = 3.0f;
 constexpr int kHouseFrames = 59, kLineFrames = 71; // spawn when the counter passes these
 constexpr int kLoneClocks = 2;                     // clocks that fall alone at the start
@@ -32,9 +30,6 @@ const char* const kFallSound = "canjiao_music.mp3";
 constexpr int kZLine = 2, kZFirstHouse = 3, kZHouse = 4, kZBody = 5, kZHead = 6, kZWord = 7;
 constexpr int kZFlash = 7, kZGoods = 9, kZButton = 10, kZBonus = 100;
 
-int pick(int n) {
-    return static_cast<int>(lrand48() % n);
-}
 } // namespace
 
 bool HistoryGame04::init() {
@@ -48,11 +43,6 @@ bool HistoryGame04::init() {
     z.marks = z.litMarks = 7;
     p.gate = TouchGate::PausePress;
     return initGame(p);
-}
-
-float HistoryGame04::frameHeight(const char* frame) const {
-    SpriteFrame* f = FrameCache::get().findFrame(frame);
-    return f ? f->getOriginalSize().height : 0;
 }
 
 void HistoryGame04::buildGame() {
@@ -121,12 +111,12 @@ void HistoryGame04::gamelevel1(float) {
     }
     head_ = Sprite::createWithFrame("head_smile.png");
     if (head_) {
-        headDistance_ = frameHeight("person1.png") + head_->getContentSize().height / 2 - 10;
+        headDistance_ = frameSize("person1.png").height + head_->getContentSize().height / 2 - 10;
         headBase_ = static_cast<int>(headDistance_);
         batch->addChild(head_, kZHead, kTagHead);
         placeHead();
     }
-    angle_ = pick(2) == 0 ? 1.0f : -1.0f;
+    angle_ = Chance::below(2) == 0 ? 1.0f : -1.0f;
 
     schedule([this](float dt) { setPersonRotation(dt); }, "setPersonRotation");
     schedule([this](float dt) { updateline(dt); }, "updateline");
@@ -136,7 +126,7 @@ void HistoryGame04::gamelevel1(float) {
 }
 
 void HistoryGame04::clocktime() {
-    const float interval = static_cast<float>(30 + pick(21)) * 0.1f;
+    const float interval = static_cast<float>(30 + Chance::below(21)) * 0.1f;
     schedule([this](float dt) { downClock(dt); }, "downClock", interval);
 }
 
@@ -153,7 +143,7 @@ void HistoryGame04::sendScenery(Sprite* node, int z, float seconds, float scale,
 void HistoryGame04::beginaction(float) {
     const float W = View::width();
     const float y = std::floor(View::height() / 2);
-    const float lineEnd = frameHeight("load.png") + frameHeight("pass_line.png");
+    const float lineEnd = frameSize("load.png").height + frameSize("pass_line.png").height;
     struct Start {
         const char* frame;
         Vec2 from;
@@ -229,12 +219,12 @@ void HistoryGame04::updateHouse(float) {
     houseFrames_ = 0;
     const float W = View::width();
     const float y = std::floor(View::height() / 2);
-    Sprite* left = Sprite::createWithFrame("houseL" + std::to_string(pick(3) + 1) + ".png");
+    Sprite* left = Sprite::createWithFrame("houseL" + std::to_string(Chance::below(3) + 1) + ".png");
     if (left) {
         left->setPosition(-left->getContentSize().width / 2, y);
         sendScenery(left, kZHouse, 2.0f, 0.5f, {W / 2 - 100, y}, &HistoryGame04::deleteHouse);
     }
-    Sprite* right = Sprite::createWithFrame("houseR" + std::to_string(pick(3) + 1) + ".png");
+    Sprite* right = Sprite::createWithFrame("houseR" + std::to_string(Chance::below(3) + 1) + ".png");
     if (right) {
         right->setPosition(W + right->getContentSize().width / 2, y);
         sendScenery(right, kZHouse, 2.0f, 0.5f, {W / 2 + 100, y}, &HistoryGame04::deleteHouse);
@@ -248,7 +238,7 @@ void HistoryGame04::updateline(float) {
     if (!line) return;
     const float W = View::width(), lineHeight = line->getContentSize().height;
     line->setPosition(W / 2, -lineHeight / 2);
-    sendScenery(line, kZLine, 4.0f, 0.3f, {W / 2, frameHeight("load.png") + lineHeight},
+    sendScenery(line, kZLine, 4.0f, 0.3f, {W / 2, frameSize("load.png").height + lineHeight},
                 &HistoryGame04::deleteline);
 }
 
@@ -267,7 +257,7 @@ Sprite* HistoryGame04::dropGoods(const char* frame, int tag) {
 
 void HistoryGame04::downClock(float) {
     const int W = static_cast<int>(View::width());
-    dropX_ = pick(2) == 0 ? W - 80 + pick(50) : 50 + pick(30);
+    dropX_ = Chance::below(2) == 0 ? W - 80 + Chance::below(50) : 50 + Chance::below(30);
     dropGoods("clockk.png", kTagClock);
     if (++clocksDropped_ > kLoneClocks) {
         unschedule("downClock");
@@ -297,9 +287,8 @@ void HistoryGame04::headGoodsDete(float) {
 
 void HistoryGame04::catchGoods(Node* goods) {
     if (goods->getTag() == kTagClock) {
-        setTimes(getTimes() + kTimeBonus);
-        if (getTimes() >= kWarningTicks) rearmWarning();
-        showTimeBonus();
+        addTime(kTimeBonus);
+        riseBonus("game1_threesecond.png", nullptr, kZBonus);
     } else {
         Stage::get().audio().playEffect(kFallSound, false);
         personFall();
@@ -314,15 +303,6 @@ void HistoryGame04::catchGoods(Node* goods) {
         gameBatch()->addChild(flash, kZFlash);
     }
     deletegoods(goods);
-}
-
-void HistoryGame04::showTimeBonus() {
-    Sprite* bonus = gameBatch() ? Sprite::createWithFrame("game1_threesecond.png") : nullptr;
-    if (!bonus) return;
-    bonus->setPosition(View::width() / 2, View::height() * 3 / 4);
-    bonus->runAction(Sequence::create(Spawn::create(FadeOut::create(0.8f), MoveBy::create(0.8f, {0, 50})),
-                                      RemoveSelf::create()));
-    gameBatch()->addChild(bonus, kZBonus);
 }
 
 void HistoryGame04::personFall() {
@@ -389,7 +369,7 @@ void HistoryGame04::releaseArr() {
     goods_.clear();
 }
 
-void HistoryGame04::leave(std::vector<RefPtr<Node>>& list, Node* node) {
+void HistoryGame04::leave(Retained<Node>& list, Node* node) {
     if (!node) return;
     RefPtr<Node> keep = node;
     node->removeFromParent();

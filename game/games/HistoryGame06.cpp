@@ -16,10 +16,7 @@ using namespace stage;
 
 namespace {
 constexpr int kCounterLimit = 10;       // from this stroke on the player counts in the head
-constexpr float kSlideStep = 0.1f;      // each right count slides the next wave in this much faster
-constexpr float kSlideFloor = 0.3f;     // but never faster than this
 constexpr float kBonusTicks = 60;       // one second for a right count
-constexpr float kWarningTicks = 600;    // the clock's ten-second mark
 constexpr float kVerdictSeconds = 0.5f; // how long a verdict shows before the next wave
 const char* const kFont = "shuayaNum.fnt";
 
@@ -31,7 +28,7 @@ constexpr std::array<TargetRange, 5> kRanges{{{1, 4}, {3, 5}, {5, 6}, {7, 7}, {1
 
 int drawTarget(int wave) {
     const TargetRange& r = kRanges[static_cast<size_t>(std::clamp(wave, 1, 5) - 1)];
-    return r.lowest + static_cast<int>(lrand48() % r.spread);
+    return r.lowest + Chance::below(r.spread);
 }
 
 Audio& audio() {
@@ -128,8 +125,8 @@ void HistoryGame06::gamelevel1(float wave) {
         toothbrush_->setPosition(toothbrushHome());
         waveLayer_->addChild(toothbrush_, 1, kTagToothbrush);
     }
-    waveLayer_->runAction(
-        Sequence::create(MoveTo::create(slideTime_, {0, 0}), CallFunc::create([this] { canshuaya(); })));
+    waveLayer_->runAction(Sequence::create(MoveTo::create(slideTime_.value, {0, 0}),
+                                           CallFunc::create([this] { canshuaya(); })));
 }
 
 void HistoryGame06::canshuaya() {
@@ -184,31 +181,16 @@ void HistoryGame06::judgeRight(Node* button) {
 
 void HistoryGame06::rightCount() {
     audio().playEffect("right_music.mp3", false);
-    slideTime_ = std::max(kSlideFloor, slideTime_ - kSlideStep);
+    slideTime_.shrink();
     showVerdict("brush_right.png");
     strokeTotal_ += target_;
-    floatOneSecond();
-    setTimes(getTimes() + kBonusTicks);
-    if (getTimes() >= kWarningTicks) rearmWarning();
+    riseBonus("game1_onesecond.png");
+    addTime(kBonusTicks);
 }
 
 void HistoryGame06::showVerdict(const char* image) {
     if (picture_) picture_->setTexture(image);
     if (toothbrush_) toothbrush_->setVisible(false);
-}
-
-void HistoryGame06::floatOneSecond() {
-    if (!gameBatch()) return;
-    Sprite* sign = Sprite::createWithFrame("game1_onesecond.png");
-    if (!sign) return;
-    sign->setPosition(View::width() / 2, View::height() * 3 / 4);
-    sign->runAction(Sequence::create(Spawn::create(FadeOut::create(0.8f), MoveBy::create(0.8f, {0, 50})),
-                                     CallFunc::create([this](Node* n) { deleteaddtimenum(n); })));
-    gameBatch()->addChild(sign, 100);
-}
-
-void HistoryGame06::deleteaddtimenum(Node* sign) {
-    if (sign) sign->removeFromParent();
 }
 
 void HistoryGame06::waitnextLevel(float) {

@@ -60,6 +60,16 @@ void handle(const std::string& method, const std::vector<stage::HostArg>& args) 
     }
 }
 
+const std::vector<stage::HostMethod>& methods() {
+    static const std::vector<stage::HostMethod> all{
+        {kActivity, "getAppVersion", "()V"},
+        {kActivity, "JavaCmd", "(ILjava/lang/String;)V"},
+        {kActivity, "talkingDataUnlock", "(I)V"},
+        {kActivity, "talkingDataStar", "(Ljava/lang/String;I)V"},
+    };
+    return all;
+}
+
 const std::string& versionText() {
     return version;
 }

@@ -113,8 +113,8 @@ struct GameParams {
     HudOrder z;
     TouchGate gate = TouchGate::GameTouches;
     TouchMode touchMode = TouchMode::OneByOne;
-    // All at once: a finger on the pause button makes the whole event the button's, so the level
-    // hears none of the other fingers that came with it.
+    // All at once: a finger pressing the pause button takes its whole event, so the other fingers
+    // of that event reach no touchesBegan (their ends still come).
     bool pauseTakesEvent = false;
 
     // The table's values for level 1..18; the rest is left at its defaults.
@@ -217,6 +217,8 @@ protected:
 
     // The warning may sound again the next time the clock is at ten seconds or less.
     void rearmWarning();
+    // Background music on when the player has it on, else paused.
+    void startMusic();
 
     // --- The play toolkit ---
     // When a time bonus lets the ten-second warning sound again.
@@ -239,7 +241,7 @@ protected:
         int tag = -1;
         float seconds = 0.5f;
         int blinks = 3;
-        std::optional<stage::Vec2> at;
+        std::optional<stage::Vec2> at{};
     };
     stage::Sprite* blinkVerdict(const std::string& frame, stage::Node* parent, const Verdict& how,
                                 std::function<void()> done);
@@ -265,7 +267,6 @@ private:
     void buildBackdrop();
     void buildHud();
     void buildBar();
-    void startMusic();
     void lightMarks(int score);
     // Where a score sits along the bar: score * 190 / target, in whole units.
     int barOffset(int score) const;

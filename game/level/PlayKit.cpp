@@ -48,6 +48,6 @@ int32_t elapsed(long& anchor) {
 } // namespace WallClock
 
 float SlideTime::shrink() {
-    value = std::max(floor, value - step);
+    value = static_cast<float>(std::max<double>(floor, static_cast<double>(value) - step));
     return value;
 }

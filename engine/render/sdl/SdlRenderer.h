@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stage/assets/Image.h"
 #include "stage/render/Renderer.h"
 
 #include <SDL.h>
@@ -34,9 +35,13 @@ public:
     // How many quads each path drew in the last finished frame.
     struct Stats {
         int copies = 0, rotatedCopies = 0, geometry = 0, fills = 0;
+        int plainCopies = 0; // of the copies, those drawn pixel for pixel (no scaling)
     };
     const Stats& lastFrameStats() const { return lastStats_; }
     SDL_Renderer* sdl() const { return renderer_; }
+    // A new surface holding the image in the frame's own pixel format (ARGB8888), whose blits the
+    // software renderer does fastest; null (with SDL's error set) when it cannot be made.
+    static SDL_Surface* surfaceFrom(const Image& image);
     // The frame in memory (offscreen only).
     SDL_Surface* surface() const { return surface_; }
 
@@ -44,7 +49,13 @@ private:
     struct TextureData;
     SdlRenderer() = default;
     bool createOffscreenTarget(int w, int h);
-    SDL_Texture* textureFor(const Texture& texture);
+    // The SDL copy of a texture, prepared once for this renderer's pixels per design unit.
+    TextureData* textureFor(const Texture& texture);
+    SDL_Texture* upload(const Image& image, const std::string& name);
+    // The copy of a whole texture prepared at the size it is being stretched to, once it has been
+    // drawn at that size before; null to draw from the usual copy.
+    SDL_Texture* sizedCopy(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
+                           const Transform& pixels);
     void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
     void copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
     void drawSkewed(SDL_Texture* tex, const Texture& texture, const Rect& src, const Rect& dst,

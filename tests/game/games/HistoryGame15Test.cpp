@@ -284,7 +284,8 @@ TEST_F(StairClimbingTest, ReleasingOnThePauseButtonPausesEvenWhileAStaircaseIsDe
 }
 
 TEST_F(StairClimbingTest, TimeOutHandsOverTheStepsAndAContinueResumesTheClimb) {
-    standInForContinue();
+    HandOver handedOver;
+    standInForContinue(handedOver);
     play("3");
     stairOf(1);
     pressLeft();

@@ -292,7 +292,8 @@ TEST_F(AscendingNumbersTest, ReleasingOnThePauseButtonPausesBeforeTheGoSignAndLe
 }
 
 TEST_F(AscendingNumbersTest, TimeOutHandsOverTheButtonsAndAContinueResumesTheWave) {
-    standInForContinue();
+    HandOver handedOver;
+    standInForContinue(handedOver);
     play("3");
     winWave();
     tapNode(rising()[0]);

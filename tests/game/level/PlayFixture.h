@@ -56,15 +56,20 @@ protected:
         return game;
     }
 
-    // What the continue dialog was handed at time-out, by a stand-in that pauses the game as the
-    // dialog would.
-    struct HandedOver {
+    // Plays class c as Game with a level file giving its level this time (in seconds).
+    template <class Game> Game* playAs(int classNumber, const std::string& seconds = "60") {
+        writeLevels({LevelNumbers{.level = LevelTable::levelOfClass(classNumber), .time = seconds}});
+        return dynamic_cast<Game*>(playClass(classNumber));
+    }
+
+    // What the game hands the continue dialog at time-out. standInForContinue puts a plain layer
+    // in the dialog's place that records it and stops the game, as the dialog does.
+    struct HandOver {
         int score = -1, level = -1, target = -1, calls = 0;
     };
-    HandedOver handedOver;
-    void standInForContinue() {
-        Screens::setContinueFactory([this](stage::Node* game, int score, int level, int target) {
-            handedOver = {score, level, target, handedOver.calls + 1};
+    static void standInForContinue(HandOver& handed) {
+        Screens::setContinueFactory([&handed](stage::Node* game, int score, int level, int target) {
+            handed = {score, level, target, handed.calls + 1};
             game->pauseTree();
             return stage::Layer::create();
         });

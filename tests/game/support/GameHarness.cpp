@@ -12,7 +12,7 @@
 #include "stage/assets/FrameCache.h"
 #include "stage/assets/Texture.h"
 #include "stage/base/Log.h"
-#include "stage/host/desktop/RecordingHost.h"
+#include "stage/host/RecordingHost.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Scene.h"
 
@@ -50,7 +50,7 @@ void GameHarness::SetUp() {
 
 void GameHarness::installServices() {
     Backends::useHeadless(360, 640);
-    Stage::get().setHost(std::make_unique<RecordingHost>());
+    Stage::get().setHost(std::make_unique<RecordingHost>(HostLink::methods()));
     ASSERT_TRUE(Backends::openStore(dataDir));
 }
 
