@@ -15,8 +15,7 @@ protected:
     static constexpr float kStepW = 64, kStepH = 44;
 
     Game* play(const std::string& seconds = "60") {
-        writeLevels({LevelNumbers{.level = 15, .time = seconds}});
-        game = dynamic_cast<Game*>(playClass(15));
+        game = playAs<Game>(15, seconds);
         EXPECT_NE(game, nullptr);
         return game;
     }

@@ -19,8 +19,7 @@ using Board = Game::ButtonBoard;
 class AscendingNumbersTest : public PlayFixture {
 protected:
     Game* play(const std::string& seconds = "60") {
-        writeLevels({LevelNumbers{.level = 16, .time = seconds}});
-        game = dynamic_cast<Game*>(playClass(16));
+        game = playAs<Game>(16, seconds);
         EXPECT_NE(game, nullptr);
         return game;
     }
