@@ -12,6 +12,8 @@
 #include "games/HistoryGame12.h"
 #include "games/HistoryGame13.h"
 #include "games/HistoryGame14.h"
+#include "games/HistoryGame15.h"
+#include "games/HistoryGame16.h"
 #include "games/HistoryGame17.h"
 #include "games/HistoryGame18.h"
 #include "level/GameshoufeiLayer.h"
@@ -50,4 +52,6 @@ void registerAllScreens() {
     HistoryGame::registerGame<HistoryGame18>(18);
     HistoryGame::registerGame<HistoryGame13>(13);
     HistoryGame::registerGame<HistoryGame14>(14);
+    HistoryGame::registerGame<HistoryGame15>(15);
+    HistoryGame::registerGame<HistoryGame16>(16);
 }

@@ -103,6 +103,10 @@ enum class TouchMode { OneByOne, AllAtOnce };
 struct GameParams {
     LevelEntry entry{};
     std::vector<std::string> promptImages{"prompt1_1.png", "prompt1_2.png"};
+    float promptFrameSeconds = 0.2f; // how long each prompt image shows
+    // The touch that dismisses the prompt may land anywhere, the pause button too (which then
+    // gives no press while the prompt is up; releasing on it still pauses).
+    bool promptAnywhere = false;
     Backdrop background;
     std::vector<std::string> unloadSheets, loadSheets;
     BatchSpec gameBatch;
