@@ -45,13 +45,13 @@ void registerAllScreens() {
     HistoryGame::registerGame<HistoryGame10>(10);
     HistoryGame::registerGame<HistoryGame11>(11);
     HistoryGame::registerGame<HistoryGame12>(12);
-    Screens::add(Screen::VersusMenu, VsmodelLayer::createScene);
-    Screens::addGame(19, VSHistoryGame1::scene);
-    Screens::addGame(20, VSHistoryGame2::scene);
-    HistoryGame::registerGame<HistoryGame17>(17);
-    HistoryGame::registerGame<HistoryGame18>(18);
     HistoryGame::registerGame<HistoryGame13>(13);
     HistoryGame::registerGame<HistoryGame14>(14);
     HistoryGame::registerGame<HistoryGame15>(15);
     HistoryGame::registerGame<HistoryGame16>(16);
+    HistoryGame::registerGame<HistoryGame17>(17);
+    HistoryGame::registerGame<HistoryGame18>(18);
+    Screens::add(Screen::VersusMenu, VsmodelLayer::createScene);
+    Screens::addGame(19, VSHistoryGame1::scene);
+    Screens::addGame(20, VSHistoryGame2::scene);
 }
