@@ -43,9 +43,6 @@ std::string timeText(float ticks) {
     return HistoryGame::stringForObjectValue(static_cast<int>(ticks));
 }
 
-Audio& audio() {
-    return Stage::get().audio();
-}
 } // namespace
 
 bool HistoryGame09::init() {

@@ -31,9 +31,6 @@ float slotX(int slot) {
     return View::width() * static_cast<float>(2 * slot - 1) / 6;
 }
 
-Audio& audio() {
-    return Stage::get().audio();
-}
 } // namespace
 
 bool HistoryGame10::init() {

@@ -55,9 +55,6 @@ int drawVehicleCount(int wave) {
     return Chance::between(4, 8);
 }
 
-Audio& audio() {
-    return Stage::get().audio();
-}
 } // namespace
 
 bool HistoryGame11::init() {

@@ -19,10 +19,6 @@ constexpr float kDoorRight = 20;      // the door stands this far right of the l
 constexpr Color3 kPressedTint{150, 150, 150};
 constexpr Color3 kWhite{255, 255, 255};
 
-Audio& audio() {
-    return Stage::get().audio();
-}
-
 float heightOf(const Node* node) {
     return node ? node->getContentSize().height : 0;
 }

@@ -22,10 +22,6 @@ constexpr float kBonusTicks = 60;
 constexpr int kNoButton = 1000; // above every number a wave can hold
 constexpr int kMarkZ = 100;
 
-Audio& audio() {
-    return Stage::get().audio();
-}
-
 float distance2(Vec2 a, Vec2 b) {
     const Vec2 d = a - b;
     return d.x * d.x + d.y * d.y;

@@ -61,6 +61,7 @@
 #include <vector>
 
 namespace stage {
+class Audio;
 class BitmapLabel;
 class NineSlice;
 class Sprite;
@@ -221,6 +222,8 @@ protected:
     void startMusic();
 
     // --- The play toolkit ---
+    // The game's sounds and music.
+    static stage::Audio& audio();
     // When a time bonus lets the ten-second warning sound again.
     enum class Rearm {
         AtTenOrMore, // the time is now 600 ticks or more (most levels)
