@@ -85,7 +85,11 @@ def leave_results(s, tree):
     notice = next((n for n in nodes(tree) if n.get("tag") == 99 and n.get("class") == "stage::ColorLayer"), None)
     if notice:
         s.tap_shown("overclose.png", then=0.5, tree=notice)
-    s.tap_shown("TiaoZhanXiaYiGuan.png" if shown(s.look(), "TiaoZhanXiaYiGuan.png") else "KaiQiXinGuanQia.png", then=1)
+    now = s.look()
+    go_on = [f for f in ("TiaoZhanXiaYiGuan.png", "KaiQiXinGuanQia.png") if shown(now, f)]
+    if not go_on:
+        sys.exit("the results offer no way to the next level")
+    s.tap_shown(go_on[0], then=1, tree=now)
     prompt = next((n for n in nodes(s.look()) if n.get("tag") == 10055), None)
     if prompt:
         s.tap_shown("close.png", then=1, tree=prompt)
@@ -133,13 +137,13 @@ def walk_level(s, level, profile, checks, earned):
     tree = results(s)
     score = label_text(tree, 234)
     stars, crown = shown_icons(tree)
+    checks.expect(f"level {level} stars", stars, 5)
     leave_results(s, tree)
     found, data = s.dumps(["tree", "store", "model"])
     s.checkpoint = data
     store, pager = found["store"], found["tree"]
     earned["stars"][level], earned["crowns"][level] = stars, int(crown)
     print(f"level {level}: score {score}, {stars} stars{', crown' if crown else ''} ({s.runs} runs)", flush=True)
-    checks.expect(f"level {level} stars", stars, 5)
     checks.expect(f"level {level} stars kept", slot(store, c - 1), stars)
     checks.expect(f"level {level} crown kept", slot(store, 65 + c), int(crown))
     checks.expect(f"crowns kept after level {level}", slot(store, 84), sum(earned["crowns"].values()))
