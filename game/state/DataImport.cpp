@@ -11,6 +11,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -164,8 +165,17 @@ bool DataImport::copyGameData_RWP(const std::string& name) {
         stage::logWarning("data import: " + name + " holds no usable slot; nothing taken from it");
         return false;
     }
-    for (int slot = 0; slot < kImportedSlots; ++slot)
-        if (values[slot]) saveDataByKeyValue(slot, *values[slot]);
+    std::vector<int> held;
+    for (int slot = 0; slot < kImportedSlots; ++slot) {
+        if (!values[slot]) continue;
+        const SlotRange range = slotRange(slot);
+        const int value = std::clamp(*values[slot], range.low, range.high);
+        if (value != *values[slot]) held.push_back(slot);
+        saveDataByKeyValue(slot, value);
+    }
+    if (!held.empty())
+        stage::logWarning("data import: " + describeSlots(held) + " of " + name +
+                          " held to the values a slot can hold");
     if (skipped.empty())
         stage::logInfo("data import: took every slot from " + name);
     else
