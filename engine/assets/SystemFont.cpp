@@ -34,14 +34,17 @@ TTF_Font* SystemFonts::open(const std::string& fontName, int pointSize) {
         logError(std::string("cannot start the font renderer: ") + TTF_GetError());
         return nullptr;
     }
+    if (failed_.count(file)) return nullptr;
     std::string path = Files::get().resourcePath(file);
     if (path.empty()) {
         logError("no such font: " + file + " (for " + fontName + ")");
+        failed_.insert(file);
         return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(path.c_str(), pointSize);
     if (!font) {
         logError("cannot read font " + file + ": " + TTF_GetError());
+        failed_.insert(file);
         return nullptr;
     }
     open_[key] = font;
@@ -52,6 +55,7 @@ void SystemFonts::clear() {
     for (auto& [key, font] : open_)
         TTF_CloseFont(font);
     open_.clear();
+    failed_.clear();
 }
 
 } // namespace stage

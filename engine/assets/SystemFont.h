@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,8 @@ private:
     std::string bundled_ = kDefaultFont;
     std::map<std::string, std::string> mapped_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    // Files that could not be opened: reported once, not tried again for every label.
+    std::set<std::string> failed_;
 };
 
 } // namespace stage

@@ -59,10 +59,17 @@ public:
     Texture* find(const std::string& file) const;
     // Forgets the texture of file; nodes that use it keep it alive.
     void remove(const std::string& file);
-    void clear() { textures_.clear(); }
+    void clear() {
+        textures_.clear();
+        failed_.clear();
+    }
+    // The largest picture side decoded; a file that claims more is refused before any allocation.
+    static constexpr int kMaxSide = 8192;
 
 private:
     std::map<std::string, RefPtr<Texture>> textures_;
+    // Files that did not load, with why: not tried again until forgotten.
+    std::map<std::string, std::string> failed_;
 };
 
 } // namespace stage

@@ -15,7 +15,6 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -92,8 +91,11 @@ const std::string& DataImport::resourceDirectory() {
 bool DataImport::isFileExist(const std::string& name) {
     std::optional<std::filesystem::path> path = importPath(name);
     if (!path) return false;
-    std::ifstream in(*path);
-    return in.good();
+    if (stage::Files::isReadableFile(path->string())) return true;
+    std::error_code ec;
+    if (std::filesystem::exists(*path, ec))
+        stage::logWarning("data import: " + name + " is not a readable regular file; it is not imported");
+    return false;
 }
 
 std::string DataImport::kobuParseData(const std::string& encoded) {

@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cxxabi.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <typeinfo>
 
@@ -116,8 +115,7 @@ void DataModel::repairCourseTotals() {
 bool DataModel::isFileExist(const std::string& name) {
     const std::string& dir = stage::Files::get().writableDir();
     if (dir.empty() || name.empty()) return false;
-    std::ifstream in(std::filesystem::path(dir) / name);
-    return in.good();
+    return stage::Files::isReadableFile((std::filesystem::path(dir) / name).string());
 }
 
 int DataModel::getIntegerByKey(const std::string& key) const {

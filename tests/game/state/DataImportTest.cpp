@@ -3,6 +3,8 @@
 #include "state/GameKeys.h"
 #include "state/SaveSlots.h"
 
+#include <sys/stat.h>
+
 using ImportTest = StateTest;
 
 TEST_F(ImportTest, OnlyTheOldFileGivesSlotsUpTo65AndClearsTheCrowns) {
@@ -160,4 +162,17 @@ TEST_F(ImportTest, ImportedValuesAreHeldToWhatTheirSlotsCanHold) {
         << "the course total follows its levels";
     ASSERT_FALSE(problems.empty());
     EXPECT_NE(problems[0].find("slots 0, 18, 20"), std::string::npos) << problems[0];
+}
+
+// A pipe with no writer or a link to an endless device never holds up the start.
+TEST_F(ImportTest, AnImportFileThatIsNotASmallRegularFileIsSkippedWithALogLine) {
+    const std::filesystem::path old = root / "import" / DataImport::kOldFile;
+    const std::filesystem::path update = root / "import" / DataImport::kUpdateFile;
+    ASSERT_EQ(mkfifo(old.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", update);
+    DataModel* model = start();
+    EXPECT_EQ(model->getPropNum(), 3) << "first-run values";
+    EXPECT_EQ(problems.size(), 2u);
+    for (const std::string& line : problems)
+        EXPECT_NE(line.find("not a readable regular file"), std::string::npos) << line;
 }
