@@ -4,9 +4,9 @@
 // the level/baseline ratios of the medians are printed at the end.
 #include "BenchScene.h"
 
-#include "app/Screens.h"
 #include "games/HistoryGame01.h"
 #include "state/DataModel.h"
+#include "ui/Screens.h"
 
 #include "stage/assets/Files.h"
 #include "stage/assets/FrameCache.h"

@@ -1,6 +1,7 @@
 #include "RawDraw.h"
 
 #include "stage/assets/Texture.h"
+#include "stage/render/sdl/SdlRenderer.h"
 
 #include <cmath>
 #include <numbers>
@@ -24,7 +25,7 @@ SDL_Texture* RawDraw::upload(const Texture& texture) {
     SDL_Texture*& t = textures_[&texture];
     if (!t) {
         // The same texture format as the engine's, so both draw with the same blitters.
-        SDL_Surface* pixels = SDL_ConvertSurfaceFormat(texture.getSurface(), SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_Surface* pixels = SdlRenderer::surfaceFrom(texture.getImage());
         t = SDL_CreateTextureFromSurface(renderer_, pixels);
         SDL_FreeSurface(pixels);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

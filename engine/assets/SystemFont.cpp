@@ -2,17 +2,11 @@
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
 
-#include <SDL_ttf.h>
-
 namespace stage {
 
 SystemFonts& SystemFonts::get() {
     static SystemFonts fonts;
     return fonts;
-}
-
-SystemFonts::~SystemFonts() {
-    clear();
 }
 
 void SystemFonts::setBundledFont(const std::string& ttfFile) {
@@ -26,14 +20,10 @@ std::string SystemFonts::fileFor(const std::string& fontName) const {
     return isTtf && Files::get().resourceExists(fontName) ? fontName : bundled_;
 }
 
-TTF_Font* SystemFonts::open(const std::string& fontName, int pointSize) {
+const FontFace* SystemFonts::open(const std::string& fontName, int pointSize) {
     std::string file = fileFor(fontName);
     auto key = std::make_pair(file, pointSize);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        logError(std::string("cannot start the font renderer: ") + TTF_GetError());
-        return nullptr;
-    }
+    if (auto it = open_.find(key); it != open_.end()) return it->second.get();
     if (failed_.count(file)) return nullptr;
     std::string path = Files::get().resourcePath(file);
     if (path.empty()) {
@@ -41,21 +31,14 @@ TTF_Font* SystemFonts::open(const std::string& fontName, int pointSize) {
         failed_.insert(file);
         return nullptr;
     }
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pointSize);
-    if (!font) {
-        logError("cannot read font " + file + ": " + TTF_GetError());
+    std::string why;
+    std::unique_ptr<FontFace> face = openFontFile(path, pointSize, why);
+    if (!face) {
+        logError("cannot read font " + file + ": " + why);
         failed_.insert(file);
         return nullptr;
     }
-    open_[key] = font;
-    return font;
-}
-
-void SystemFonts::clear() {
-    for (auto& [key, font] : open_)
-        TTF_CloseFont(font);
-    open_.clear();
-    failed_.clear();
+    return (open_[key] = std::move(face)).get();
 }
 
 } // namespace stage

@@ -2,30 +2,23 @@
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdio>
 #include <cstring>
 
 namespace stage {
 
-bool Texture::init(SDL_Surface* pixels, const std::string& name) {
-    if (!pixels) return false;
-    surface_ = pixels->format->format == SDL_PIXELFORMAT_RGBA32
-                   ? pixels
-                   : SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0);
-    if (surface_ != pixels) SDL_FreeSurface(pixels);
-    if (!surface_) return false;
-    width_ = surface_->w;
-    height_ = surface_->h;
+bool Texture::init(Image pixels, const std::string& name) {
+    if (pixels.empty() || pixels.rgba.size() != size_t(pixels.width) * size_t(pixels.height) * 4)
+        return false;
+    image_ = std::move(pixels);
+    width_ = image_.width;
+    height_ = image_.height;
     name_ = name;
     return true;
 }
 
 Texture::~Texture() {
     dropRendererData();
-    SDL_FreeSurface(surface_);
 }
 
 void Texture::setRendererData(const void* owner, std::unique_ptr<RendererData> data) const {
@@ -80,10 +73,12 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
     if (path.empty()) return fail("no such image: " + file);
     if (std::string wrong = checkPngHeader(path); !wrong.empty())
         return fail("cannot decode image " + file + ": " + wrong);
-    SDL_Surface* pixels = IMG_Load(path.c_str());
-    if (!pixels) return fail("cannot decode image " + file + ": " + IMG_GetError());
-    Texture* t = Texture::create(pixels, file);
-    if (!t) return fail("cannot convert image " + file + ": " + SDL_GetError());
+    Image pixels;
+    std::string decodeError;
+    if (!decodeImageFile(path, pixels, decodeError))
+        return fail("cannot decode image " + file + ": " + decodeError);
+    Texture* t = Texture::create(std::move(pixels), file);
+    if (!t) return fail("image " + file + " holds no pixels");
     textures_[file] = t;
     return t;
 }

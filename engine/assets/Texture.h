@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stage/assets/Image.h"
 #include "stage/base/Geometry.h"
 #include "stage/base/Ref.h"
 
@@ -7,12 +8,10 @@
 #include <memory>
 #include <string>
 
-struct SDL_Surface;
-
 namespace stage {
 
-// An image in memory: RGBA32 pixels in an SDL surface, plus the copy a renderer makes of it (on the
-// GPU, say), which lives and dies with the texture.
+// An image in memory: its RGBA pixels, plus the copy a renderer makes of them (on the GPU, say),
+// which lives and dies with the texture.
 class Texture : public Ref {
 public:
     // A renderer's own copy of the pixels. Destroyed with the texture or when the renderer drops it.
@@ -21,17 +20,17 @@ public:
         virtual ~RendererData() = default;
     };
 
-    // Takes the surface over (converted to RGBA32); name is the file it came from, if any.
-    static Texture* create(SDL_Surface* pixels, const std::string& name) {
-        return make<Texture>(pixels, name);
+    // Takes the pixels over; name is the file they came from, if any. Fails on an empty image.
+    static Texture* create(Image pixels, const std::string& name) {
+        return make<Texture>(std::move(pixels), name);
     }
-    bool init(SDL_Surface* pixels, const std::string& name);
+    bool init(Image pixels, const std::string& name);
     ~Texture() override;
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return {float(width_), float(height_)}; }
-    SDL_Surface* getSurface() const { return surface_; }
+    const Image& getImage() const { return image_; }
     const std::string& getFileName() const { return name_; }
 
     // The slot holds one renderer's data at a time; owner tells them apart.
@@ -40,7 +39,7 @@ public:
     void dropRendererData() const { setRendererData(nullptr, nullptr); }
 
 private:
-    SDL_Surface* surface_ = nullptr;
+    Image image_;
     int width_ = 0, height_ = 0;
     std::string name_;
     mutable const void* owner_ = nullptr;

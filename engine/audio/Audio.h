@@ -29,4 +29,23 @@ public:
     virtual void setEffectsVolume(float volume) = 0;
 };
 
+// What the stage plays through until start-up hands it a backend: nothing at all.
+class Silence : public Audio {
+public:
+    void preloadMusic(const std::string&) override {}
+    void playMusic(const std::string&, bool) override {}
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void stopMusic(bool) override {}
+    bool isMusicPlaying() const override { return false; }
+    void setMusicVolume(float) override {}
+    void preloadEffect(const std::string&) override {}
+    int playEffect(const std::string&, bool) override { return 0; }
+    void stopEffect(int) override {}
+    void pauseAllEffects() override {}
+    void resumeAllEffects() override {}
+    void stopAllEffects() override {}
+    void setEffectsVolume(float) override {}
+};
+
 } // namespace stage

@@ -11,6 +11,12 @@ namespace stage {
 
 using HostArg = std::variant<int, bool, std::string>;
 
+// A static method of a host class, as JNI names it.
+struct HostMethod {
+    std::string className, name, signature;
+    auto operator<=>(const HostMethod&) const = default;
+};
+
 // Calls into the host application's static methods, and the queue through which the host's own
 // calls (which may come on any thread) reach the main thread before the next frame.
 class HostBridge {
@@ -58,6 +64,15 @@ private:
     std::vector<std::function<void()>> queue_;
     InboundHandler inbound_;
     std::function<uint64_t()> frames_;
+};
+
+// A host with no methods at all: what the stage talks to until start-up hands it a real one.
+class NoHost : public HostBridge {
+protected:
+    bool invoke(const std::string&, const std::string&, const std::string&,
+                const std::vector<HostArg>&) override {
+        return false;
+    }
 };
 
 } // namespace stage

@@ -1,5 +1,5 @@
 #include "stage/runtime/Stage.h"
-#include "stage/audio/null/NullAudio.h"
+#include "stage/audio/Audio.h"
 #include "stage/base/Log.h"
 #include "stage/host/HostBridge.h"
 #include "stage/render/Renderer.h"
@@ -9,17 +9,6 @@
 #include <algorithm>
 
 namespace stage {
-
-namespace {
-// A host that has no methods at all: what the game sees before a real one is chosen.
-class NoHost : public HostBridge {
-protected:
-    bool invoke(const std::string&, const std::string&, const std::string&,
-                const std::vector<HostArg>&) override {
-        return false;
-    }
-};
-} // namespace
 
 Stage& Stage::get() {
     static Stage stage;
@@ -187,7 +176,7 @@ void Stage::reset() {
     AutoreleasePool::current().drain();
     ended_ = framesStopped_ = false;
     frameCount_ = 0;
-    audio_ = std::make_unique<NullAudio>([this] { return frameCount_; });
+    audio_ = std::make_unique<Silence>();
     setHost(std::make_unique<NoHost>());
     clock_ = std::make_unique<SystemClock>();
     store_ = std::make_unique<KeyValueStore>();

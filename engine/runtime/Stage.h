@@ -73,7 +73,8 @@ public:
     KeyValueStore& store() const { return *store_; }
 
     // Drops every scene, timer, action and queued event and puts back the default services:
-    // silent recording audio, a host with no methods, the system clock, no store, no renderer.
+    // silence, a host with no methods, the system clock, no store, no renderer. Start-up chooses
+    // the real backends and hands them over.
     void reset();
     ~Stage();
 

@@ -3,20 +3,12 @@
 #include "stage/render/Renderer.h"
 #include "stage/runtime/Stage.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
 namespace stage {
 
 namespace {
-
-float measure(TTF_Font* font, const std::string& text) {
-    int w = 0, h = 0;
-    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-    return float(w);
-}
 
 int points(float size) {
     return std::max(1, int(std::lround(size)));
@@ -60,7 +52,7 @@ void TextLabel::setAlignment(TextAlign align, VerticalAlign valign) {
 void TextLabel::layout() {
     picture_ = nullptr;
     lines_.clear();
-    TTF_Font* font = SystemFonts::get().open(fontName_, points(fontSize_));
+    const FontFace* font = SystemFonts::get().open(fontName_, points(fontSize_));
     if (!font) return;
     float wrapWidth = dimensions_.width;
     size_t start = 0;
@@ -73,19 +65,19 @@ void TextLabel::layout() {
             size_t space = std::min(paragraph.find(' ', i), paragraph.size());
             std::string word = paragraph.substr(i, space - i);
             std::string candidate = line.empty() ? word : line + " " + word;
-            if (wrapWidth > 0 && !line.empty() && measure(font, candidate) > wrapWidth) {
-                lines_.push_back({line, measure(font, line)});
+            if (wrapWidth > 0 && !line.empty() && font->measure(candidate) > wrapWidth) {
+                lines_.push_back({line, font->measure(line)});
                 line = word;
             } else {
                 line = candidate;
             }
             i = space + 1;
         }
-        lines_.push_back({line, measure(font, line)});
+        lines_.push_back({line, font->measure(line)});
         start = end + 1;
     }
     if (lines_.size() == 1 && lines_[0].text.empty()) lines_.clear();
-    lineHeight_ = float(TTF_FontLineSkip(font));
+    lineHeight_ = font->lineSkip();
     textHeight_ = lineHeight_ * float(lines_.size());
     float widest = 0;
     for (const Line& l : lines_)
@@ -97,28 +89,24 @@ void TextLabel::layout() {
 void TextLabel::renderPicture(float scale) {
     picture_ = nullptr;
     pictureScale_ = scale;
-    TTF_Font* font = SystemFonts::get().open(fontName_, points(fontSize_ * scale));
+    const FontFace* font = SystemFonts::get().open(fontName_, points(fontSize_ * scale));
     int w = int(std::ceil(size_.width * scale)), h = int(std::ceil(size_.height * scale));
     if (!font || w <= 0 || h <= 0) return;
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!canvas) return;
+    Image canvas(w, h);
     float free = size_.height - textHeight_;
     float top = valign_ == VerticalAlign::Top ? 0 : valign_ == VerticalAlign::Center ? free / 2 : free;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
         if (line.text.empty()) continue;
-        SDL_Surface* ink = TTF_RenderUTF8_Blended(font, line.text.c_str(), {255, 255, 255, 255});
-        if (!ink) continue;
+        Image ink;
+        if (!font->render(line.text, ink)) continue;
         float room = size_.width - line.width;
         float x = align_ == TextAlign::Left ? 0 : align_ == TextAlign::Center ? room / 2 : room;
-        SDL_Rect at{int(std::lround(x * scale)), int(std::lround((top + float(i) * lineHeight_) * scale)), 0,
-                    0};
         // Copy rather than blend: blending onto a transparent canvas would darken the edges.
-        SDL_SetSurfaceBlendMode(ink, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(ink, nullptr, canvas, &at);
-        SDL_FreeSurface(ink);
+        canvas.copyIn(ink, int(std::lround(x * scale)),
+                      int(std::lround((top + float(i) * lineHeight_) * scale)));
     }
-    picture_ = Texture::create(canvas, "");
+    picture_ = Texture::create(std::move(canvas), "");
 }
 
 void TextLabel::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {

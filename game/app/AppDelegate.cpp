@@ -1,12 +1,13 @@
 #include "app/AppDelegate.h"
 
-#include "app/HostLink.h"
-#include "app/Screens.h"
+#include "host/HostLink.h"
 #include "state/DataModel.h"
+#include "ui/Screens.h"
 
 #include "stage/audio/Audio.h"
 #include "stage/base/Log.h"
 #include "stage/host/HostBridge.h"
+#include "stage/platform/headless/Dumps.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Scene.h"
 
@@ -14,7 +15,7 @@ bool AppDelegate::didFinishLaunching() {
     stage::Stage& stage = stage::Stage::get();
     stage.setFrameTime(1.0f / 60);
     registerAllScreens();
-    DataModel::registerModelDump();
+    stage::registerDump("model", [] { return DataModel::getInstance()->dump(); });
     HostLink::install();
     HostLink::requestAppVersion();
     // The host answers on the queue; take the answer (and the folder to import from) before the

@@ -1,4 +1,3 @@
-#include "app/Screens.h"
 #include "games/HistoryGame01.h"
 #include "games/HistoryGame02.h"
 #include "games/HistoryGame03.h"
@@ -10,6 +9,7 @@
 #include "menus/GamePauseLayer.h"
 #include "menus/Orderloom.h"
 #include "menus/ScrollViewScene.h"
+#include "ui/Screens.h"
 
 // One line per screen class; a class registers the scene factory it offers.
 void registerAllScreens() {
@@ -18,10 +18,10 @@ void registerAllScreens() {
     Screens::setPauseFactory(GamePauseLayer::createFor);
     Screens::add(Screen::Intro, HistoryGame00::scene);
     Screens::setContinueFactory(GameshoufeiLayer::createFor);
-    Screens::addGame(1, HistoryGame::createScene<HistoryGame01>);
-    Screens::addGame(2, HistoryGame::createScene<HistoryGame02>);
-    Screens::addGame(3, HistoryGame::createScene<HistoryGame03>);
-    Screens::addGame(4, HistoryGame::createScene<HistoryGame04>);
-    Screens::addGame(5, HistoryGame::createScene<HistoryGame05>);
-    Screens::addGame(6, HistoryGame::createScene<HistoryGame06>);
+    HistoryGame::registerGame<HistoryGame01>(1);
+    HistoryGame::registerGame<HistoryGame02>(2);
+    HistoryGame::registerGame<HistoryGame03>(3);
+    HistoryGame::registerGame<HistoryGame04>(4);
+    HistoryGame::registerGame<HistoryGame05>(5);
+    HistoryGame::registerGame<HistoryGame06>(6);
 }

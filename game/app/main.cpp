@@ -1,18 +1,15 @@
 // The game binary: a desktop window by default, or headless for tests, scripts and screenshots.
 #include "app/AppDelegate.h"
 #include "app/Backends.h"
+#include "host/DesktopHost.h"
 
 #include "stage/assets/Files.h"
 #include "stage/audio/sdl/SdlAudio.h"
 #include "stage/base/Log.h"
-#include "stage/host/desktop/DesktopHost.h"
 #include "stage/platform/Options.h"
 #include "stage/platform/desktop/DesktopWindow.h"
 #include "stage/platform/headless/HeadlessDriver.h"
-#include "stage/render/sdl/SdlRenderer.h"
 #include "stage/runtime/Stage.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -35,8 +32,8 @@ std::string assetsDir(const stage::LaunchOptions& o) {
     return "assets";
 }
 
-stage::DesktopHost::Options hostOptions(const stage::LaunchOptions& o) {
-    stage::DesktopHost::Options options;
+DesktopHost::Options hostOptions(const stage::LaunchOptions& o) {
+    DesktopHost::Options options;
     options.version = TIDY_VERSION;
     if (auto it = o.extra.find("import-dir"); it != o.extra.end()) options.importDir = it->second;
     if (o.headless) options.adDelayFrames = kHeadlessAdFrames;
@@ -46,7 +43,7 @@ stage::DesktopHost::Options hostOptions(const stage::LaunchOptions& o) {
 int runHeadless(const stage::LaunchOptions& o) {
     stage::Stage& stage = stage::Stage::get();
     Backends::useHeadless(o.width, o.height);
-    stage.setHost(std::make_unique<stage::DesktopHost>(hostOptions(o)));
+    stage.setHost(std::make_unique<DesktopHost>(hostOptions(o)));
     AppDelegate app;
     stage::HeadlessDriver driver(app);
     int status = driver.run(o);
@@ -65,14 +62,14 @@ int runWindow(const stage::LaunchOptions& o) {
         return 1;
     }
     stage::Stage& stage = stage::Stage::get();
-    auto renderer = stage::SdlRenderer::createForWindow(window.window());
+    auto renderer = window.createRenderer(error);
     if (!renderer) {
-        std::fprintf(stderr, "%s: cannot draw in the window: %s\n", kAppName, SDL_GetError());
+        std::fprintf(stderr, "%s: cannot draw in the window: %s\n", kAppName, error.c_str());
         return 1;
     }
     stage.setRenderer(std::move(renderer));
     stage.setAudio(std::make_unique<stage::SdlAudio>());
-    stage.setHost(std::make_unique<stage::DesktopHost>(hostOptions(o)));
+    stage.setHost(std::make_unique<DesktopHost>(hostOptions(o)));
     AppDelegate app;
     return window.run(app, o.frames, o.screenshot);
 }

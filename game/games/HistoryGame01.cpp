@@ -1,4 +1,5 @@
 #include "games/HistoryGame01.h"
+#include "ui/View.h"
 
 #include "level/SWSpritePlayForTexturePacker.h"
 
@@ -16,7 +17,7 @@ const char* const kPanelFrames[] = {"xishoushoujibg.png", "xishouqianbaobg.png",
 } // namespace
 
 bool HistoryGame01::init() {
-    GameParams p = GameParams::forLevel(1);
+    GameParams p = registeredParams();
     p.background = {"gamelevel7_bg.png", true, 1, 10086};
     p.unloadSheets = {"walkLine.plist", "gameres2.plist", "gameres3.plist"};
     p.loadSheets = {"gameres1.plist"};
@@ -25,7 +26,7 @@ bool HistoryGame01::init() {
 }
 
 float HistoryGame01::columnCentre(int column) const {
-    return visibleWidth() * static_cast<float>(2 * column - 1) / 6;
+    return View::width() * static_cast<float>(2 * column - 1) / 6;
 }
 
 int HistoryGame01::getRunningColumn() const {
@@ -37,9 +38,8 @@ int HistoryGame01::getRunningColumn() const {
 void HistoryGame01::buildGame() {
     SpriteBatch* batch = gameBatch();
     if (!batch) return;
-    const float H = visibleHeight();
-    SpriteFrame* water = FrameCache::get().frame("water1.png");
-    const float tapY = H * 0.5f + (water ? water->getOriginalSize().height * 0.5f : 0);
+    const float H = View::height();
+    const float tapY = H * 0.5f + frameSize("water1.png").height * 0.5f;
     float basinY = 0;
     for (int k = 1; k <= 3; ++k) {
         const float x = columnCentre(k);
@@ -69,14 +69,14 @@ void HistoryGame01::buildGame() {
 
 void HistoryGame01::gamelevel() {
     open_.fill(true);
-    const int d = static_cast<int>(lrand48() % 3) + 1;
+    const int d = Chance::below(3) + 1;
     running_.fill(false);
     running_[d - 1] = true;
     if (water_) {
         water_->setVisible(true);
-        water_->setPosition(columnCentre(d), visibleHeight() * 0.5f);
+        water_->setPosition(columnCentre(d), View::height() * 0.5f);
     }
-    const float t = static_cast<float>(lrand48() % 16 + 5) * 0.1f;
+    const float t = static_cast<float>(Chance::between(5, 20)) * 0.1f;
     unschedule("updatetime");
     schedule([this](float dt) { updatetime(dt); }, "updatetime", t);
 }
@@ -86,7 +86,7 @@ void HistoryGame01::updatetime(float) {
 }
 
 int HistoryGame01::takenColumn(const Touch* touch) const {
-    const float W = visibleWidth(), x = touch->getLocation().x;
+    const float W = View::width(), x = touch->getLocation().x;
     for (int k = 1; k <= 3; ++k) {
         const bool inStrip = k == 3 ? x >= W * 2 / 3 && x <= W : x >= W * (k - 1) / 3 && x < W * k / 3;
         if ((isInSprite(touch, panels_[k - 1]) || inStrip) && open_[k - 1]) return k;
@@ -110,7 +110,7 @@ void HistoryGame01::touchEnded(Touch*) {
 void HistoryGame01::wash(int column) {
     SpriteBatch* batch = gameBatch();
     if (!batch) return;
-    const float x = columnCentre(column), y = visibleHeight() * 0.5f - 100;
+    const float x = columnCentre(column), y = View::height() * 0.5f - 100;
     showHand(x);
     Sprite* spray = SWSpritePlayForTexturePacker::createPlay("waterspray", 1, 2, 0.3f, true);
     if (spray) {
@@ -131,7 +131,7 @@ void HistoryGame01::wash(int column) {
 void HistoryGame01::showHand(float x) {
     Sprite* hand = Sprite::createWithFrame("hand1.png");
     if (!hand) return;
-    hand->setPosition(x, visibleHeight() * 0.5f - 150);
+    hand->setPosition(x, View::height() * 0.5f - 150);
     hand->runAction(Sequence::create(Animate::create({"hand1.png", "hand2.png", "hand1.png"}, 0.1f),
                                      DelayTime::create(0.1f), RemoveSelf::create()));
     gameBatch()->addChild(hand, 6);
@@ -140,7 +140,7 @@ void HistoryGame01::showHand(float x) {
 void HistoryGame01::floatUp(const char* frame, float x, int z) {
     Sprite* sign = Sprite::createWithFrame(frame);
     if (!sign) return;
-    sign->setPosition(x, visibleHeight() * 0.5f - 100);
+    sign->setPosition(x, View::height() * 0.5f - 100);
     sign->runAction(
         Sequence::create(MoveBy::create(0.2f, {0, 80}), DelayTime::create(0.1f), RemoveSelf::create()));
     gameBatch()->addChild(sign, z);

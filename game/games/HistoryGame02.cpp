@@ -1,4 +1,5 @@
 #include "games/HistoryGame02.h"
+#include "ui/View.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/assets/Texture.h"
@@ -15,14 +16,13 @@ using namespace stage;
 
 namespace {
 constexpr float kFull = 100, kRightFrom = 90;
-constexpr double kSpeedUp = 0.1, kFastestMove = 0.3; // seconds of slide-in
-constexpr int kFastPhone = 5;                        // from this phone on the battery fills by 2
+constexpr int kFastPhone = 5; // from this phone on the battery fills by 2
 constexpr float kChargerMove = 0.03f;
 const char* const kCharging = "updatchargingNum";
 } // namespace
 
 bool HistoryGame02::init() {
-    GameParams p = GameParams::forLevel(6);
+    GameParams p = registeredParams();
     p.background = {"gamelevel2_bg.png", false, 1, -1};
     p.unloadSheets = {"walkLine.plist", "gameres2.plist", "gameres3.plist"};
     p.loadSheets = {"gameres1.plist"};
@@ -46,26 +46,26 @@ void HistoryGame02::buildGame() {
         addChild(charger_, 2, kTagCharger);
     }
     if (Sprite* hint = Sprite::create("charge_prompt.png")) {
-        hint->setPosition(visibleWidth() * 0.5f, hint->getContentSize().height * 0.5f);
+        hint->setPosition(View::width() * 0.5f, hint->getContentSize().height * 0.5f);
         addChild(hint, 7, kTagHint);
     }
 }
 
 Vec2 HistoryGame02::chargerRest() const {
-    return {visibleWidth() * 0.5f, visibleHeight() * 0.5f - phoneHeight_ * 0.5f - 50};
+    return {View::width() * 0.5f, View::height() * 0.5f - phoneHeight_ * 0.5f - 50};
 }
 
 float HistoryGame02::startingCharge() {
-    if (phoneNumber_ <= 3) return static_cast<float>(30 + lrand48() % 21);
-    if (phoneNumber_ <= 6) return static_cast<float>(50 + lrand48() % 26);
+    if (phoneNumber_ <= 3) return static_cast<float>(Chance::between(30, 50));
+    if (phoneNumber_ <= 6) return static_cast<float>(Chance::between(50, 75));
     if (phoneNumber_ == 7) return 0; // the seventh phone arrives flat
-    return static_cast<float>(lrand48() % 86);
+    return static_cast<float>(Chance::below(86));
 }
 
 void HistoryGame02::gamelevel() {
     setFail(false);
     charge_ = startingCharge();
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     phone_ = Sprite::create("shouji.png");
     const float startX = W + (phone_ ? phone_->getContentSize().width * 0.5f : 0);
     if (phone_) {
@@ -93,11 +93,11 @@ void HistoryGame02::gamelevel() {
 
 void HistoryGame02::slideIn(Node* node, Vec2 to, bool arrives) {
     if (!arrives) {
-        node->runAction(MoveTo::create(moveTime_, to));
+        node->runAction(MoveTo::create(moveTime_.value, to));
         return;
     }
     node->runAction(
-        Sequence::create(MoveTo::create(moveTime_, to), CallFunc::create([this] { movecharging(); })));
+        Sequence::create(MoveTo::create(moveTime_.value, to), CallFunc::create([this] { movecharging(); })));
 }
 
 void HistoryGame02::movecharging() {
@@ -111,8 +111,8 @@ void HistoryGame02::showSpeedPrompt() {
     speedShown_ = true;
     Sprite* prompt = Sprite::createWithFrame("speedprompt.png");
     if (!prompt || !gameBatch()) return;
-    const float phoneTop = visibleHeight() * 0.5f + phoneHeight_ * 0.5f;
-    prompt->setPosition(visibleWidth() * 0.5f, phoneTop + prompt->getContentSize().height * 0.5f);
+    const float phoneTop = View::height() * 0.5f + phoneHeight_ * 0.5f;
+    prompt->setPosition(View::width() * 0.5f, phoneTop + prompt->getContentSize().height * 0.5f);
     prompt->runAction(Sequence::create(Blink::create(1.0f, 3), RemoveSelf::create()));
     gameBatch()->addChild(prompt, 4);
 }
@@ -136,7 +136,7 @@ void HistoryGame02::touchBegan(Touch* touch) {
     setFail(true);
     ready_ = false;
     chargingTouch_ = touch->id;
-    moveCharger({visibleWidth() * 0.5f, visibleHeight() * 0.5f - phoneHeight_ * 0.5f + 20});
+    moveCharger({View::width() * 0.5f, View::height() * 0.5f - phoneHeight_ * 0.5f + 20});
     schedule([this](float dt) { updatchargingNum(dt); }, kCharging);
 }
 
@@ -159,7 +159,7 @@ void HistoryGame02::loadtimebomb(float) {
     }
     exploded_ = true;
     ++phoneNumber_;
-    moveCharger({visibleWidth() * 0.5f, visibleHeight() / 6});
+    moveCharger({View::width() * 0.5f, View::height() / 6});
     showVerdict("res1wrong.png");
 }
 
@@ -187,22 +187,17 @@ void HistoryGame02::touchend() {
         return;
     }
     audio.playEffect("right_music.mp3", false);
-    double move = static_cast<double>(moveTime_) - kSpeedUp;
-    moveTime_ = static_cast<float>(move <= kFastestMove ? kFastestMove : move);
+    moveTime_.shrink();
     precisionPoints_ = static_cast<int>(static_cast<float>(precisionPoints_) + charge_ - kRightFrom);
     showVerdict("res1right.png");
 }
 
 void HistoryGame02::showVerdict(const char* frame) {
     if (verdict_) verdict_->removeFromParent();
-    verdict_ = Sprite::createWithFrame(frame);
-    if (!verdict_) {
+    verdict_ = blinkVerdict(frame, this, Verdict{.z = 10, .tag = kTagVerdict}, [this] {
+        verdict_ = nullptr;
         nextLevel();
-        return;
-    }
-    verdict_->setPosition(visibleWidth() * 0.5f, visibleHeight() * 0.5f);
-    verdict_->runAction(Sequence::create(Blink::create(0.5f, 3), CallFunc::create([this] { nextLevel(); })));
-    addChild(verdict_, 10, kTagVerdict);
+    });
 }
 
 void HistoryGame02::nextLevel() {

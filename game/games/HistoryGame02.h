@@ -30,7 +30,7 @@ public:
 
     int getPhoneNumber() const { return phoneNumber_; }
     float getCharge() const { return charge_; }
-    float getMoveTime() const { return moveTime_; }
+    float getMoveTime() const { return moveTime_.value; }
     bool isReady() const { return ready_; }
     bool isExploded() const { return exploded_; }
     int getPrecisionPoints() const { return precisionPoints_; }
@@ -61,7 +61,8 @@ private:
 
     int phoneNumber_ = 1;
     float charge_ = 0;
-    float moveTime_ = 1.0f;
+    // Each right release brings the next phone in 0.1 s faster, down to 0.3 s.
+    SlideTime moveTime_{1.0f, 0.1f, 0.3f};
     bool ready_ = false;
     bool exploded_ = false;
     int precisionPoints_ = 0;

@@ -1,9 +1,9 @@
 #include "games/HistoryGame03.h"
+#include "ui/View.h"
 
 #include "level/SWheadestSprite.h"
 
 #include "stage/actions/Actions.h"
-#include "stage/assets/FrameCache.h"
 #include "stage/audio/Audio.h"
 #include "stage/base/Log.h"
 #include "stage/runtime/Stage.h"
@@ -28,8 +28,8 @@ constexpr int kPairs[3][2] = {{1, 2}, {1, 3}, {2, 3}};
 // before the looks start to vary.
 int designOf(int i, int side, int main) {
     if (i <= 3 || (i == 4 && side == HistoryGame03::kRight)) return main + 1;
-    if (i <= 8) return kPairs[main][lrand48() % 2];
-    return static_cast<int>(lrand48() % 3) + 1;
+    if (i <= 8) return kPairs[main][Chance::below(2)];
+    return Chance::below(3) + 1;
 }
 
 // Piece k of the ten at the front (1 = the front one).
@@ -40,14 +40,10 @@ float scaleOf(int k) {
     return static_cast<float>(s / 10);
 }
 
-float frameHeight(const char* frame) {
-    SpriteFrame* f = FrameCache::get().frame(frame);
-    return f ? f->getOriginalSize().height : 0;
-}
 } // namespace
 
 bool HistoryGame03::init() {
-    GameParams p = GameParams::forLevel(2);
+    GameParams p = registeredParams();
     p.background = {"gamelevel6_bg.png", false, 0, -1};
     p.unloadSheets = {"walkLine.plist", "gameres2.plist", "gameres3.plist"};
     p.loadSheets = {"gameres1.plist"};
@@ -61,14 +57,14 @@ bool HistoryGame03::init() {
 }
 
 void HistoryGame03::buildGame() {
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     if (Sprite* book = Sprite::create("book.png")) {
         book->setPosition(W * 0.5f, H - 80);
         addChild(book, 3);
     }
     SpriteBatch* batch = gameBatch();
     if (!batch) return;
-    const float h1 = frameHeight("headsetButton1.png");
+    const float h1 = frameSize("headsetButton1.png").height;
     auto add = [batch](const char* frame, Vec2 at, int z, int tag) -> Node* {
         Sprite* sprite = Sprite::createWithFrame(frame);
         if (!sprite) return nullptr;
@@ -91,12 +87,12 @@ SWheadestSprite* HistoryGame03::piece(int i) const {
 void HistoryGame03::gamelevel1() {
     SpriteBatch* batch = gameBatch();
     if (!batch || !pieces_.empty()) return;
-    const float W = visibleWidth();
-    const float base = static_cast<float>(static_cast<int>(frameHeight("headsetButton1.png")));
-    const int main = static_cast<int>(lrand48() % 3);
+    const float W = View::width();
+    const float base = static_cast<float>(static_cast<int>(frameSize("headsetButton1.png").height));
+    const int main = Chance::below(3);
     pieces_.assign(kPieces, nullptr);
     for (int i = 1; i <= kPieces; ++i) {
-        const int side = lrand48() % 2 == 0 ? kLeft : kRight;
+        const int side = Chance::below(2) == 0 ? kLeft : kRight;
         const int design = designOf(i, side, main);
         const std::string name = "headset" + std::to_string(design) + (side == kLeft ? "L" : "R");
         SWheadestSprite* p = SWheadestSprite::createHeadest(name.c_str(), side);
@@ -138,7 +134,7 @@ void HistoryGame03::touchBegan(Touch* touch) {
 }
 
 void HistoryGame03::sortFront(int side) {
-    const float W = visibleWidth();
+    const float W = View::width();
     ++handled_;
     pieces_[handled_ - 1] = nullptr;
     front_->runAction(Sequence::create(MoveTo::create(0.3f, {side == kRight ? W + 150 : -150, -150}),

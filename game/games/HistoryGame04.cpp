@@ -1,9 +1,9 @@
 #include "games/HistoryGame04.h"
+#include "ui/View.h"
 
 #include "level/SWSpritePlayForTexturePacker.h"
 
 #include "stage/actions/Actions.h"
-#include "stage/assets/FrameCache.h"
 #include "stage/audio/Audio.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/BitmapLabel.h"
@@ -16,12 +16,11 @@
 using namespace stage;
 
 namespace {
-constexpr float kFallAngle = 45;     // degrees of lean that bring the figure down
-constexpr float kSmileAngle = 15;    // up to this lean the figure still smiles
-constexpr float kLeanPull = 1.5f;    // degrees per second the lean speed grows by, every frame
-constexpr float kNudge = 50;         // degrees per second one press of a button gives
-constexpr float kTimeBonus = 180;    // three seconds, in ticks
-constexpr float kWarningTicks = 600; // from ten seconds up the warning may sound again
+constexpr float kFallAngle = 45;  // degrees of lean that bring the figure down
+constexpr float kSmileAngle = 15; // up to this lean the figure still smiles
+constexpr float kLeanPull = 1.5f; // degrees per second the lean speed grows by, every frame
+constexpr float kNudge = 50;      // degrees per second one press of a button gives
+constexpr float kTimeBonus = 180; // three seconds, in ticks
 constexpr float kFallSeconds = 3.0f;
 constexpr int kHouseFrames = 59, kLineFrames = 71; // spawn when the counter passes these
 constexpr int kLoneClocks = 2;                     // clocks that fall alone at the start
@@ -31,13 +30,10 @@ const char* const kFallSound = "canjiao_music.mp3";
 constexpr int kZLine = 2, kZFirstHouse = 3, kZHouse = 4, kZBody = 5, kZHead = 6, kZWord = 7;
 constexpr int kZFlash = 7, kZGoods = 9, kZButton = 10, kZBonus = 100;
 
-int pick(int n) {
-    return static_cast<int>(lrand48() % n);
-}
 } // namespace
 
 bool HistoryGame04::init() {
-    GameParams p = GameParams::forLevel(3);
+    GameParams p = registeredParams();
     p.unloadSheets = {"gameres1.plist", "gameres2.plist", "gameres3.plist"};
     p.loadSheets = {"walkLine.plist"};
     p.gameBatch = {"walkLine.png", 4, -1};
@@ -49,11 +45,6 @@ bool HistoryGame04::init() {
     return initGame(p);
 }
 
-float HistoryGame04::frameHeight(const char* frame) const {
-    SpriteFrame* f = FrameCache::get().findFrame(frame);
-    return f ? f->getOriginalSize().height : 0;
-}
-
 void HistoryGame04::buildGame() {
     buildStreet();
     buildMetreLabels();
@@ -62,7 +53,7 @@ void HistoryGame04::buildGame() {
 void HistoryGame04::buildStreet() {
     SpriteBatch* batch = gameBatch();
     if (!batch) return;
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     if (Sprite* ground = Sprite::createWithFrame("load.png")) {
         ground->setAnchorPoint({0.5f, 0});
         ground->setPosition(W / 2, 0);
@@ -87,7 +78,7 @@ void HistoryGame04::buildStreet() {
 }
 
 void HistoryGame04::buildMetreLabels() {
-    const float W = visibleWidth(), y = visibleHeight() * 27 / 32;
+    const float W = View::width(), y = View::height() * 27 / 32;
     metreLabel_ = BitmapLabel::create("0", "gameScoreNum.fnt");
     if (metreLabel_) {
         // The first digit sits centred at W/2 - 70; more digits grow to the left, clear of the M.
@@ -115,17 +106,17 @@ void HistoryGame04::gamelevel1(float) {
     body_ = SWSpritePlayForTexturePacker::createPlay("person", 1, 2, 0.3f, true);
     if (body_) {
         body_->setAnchorPoint({0.5f, 0});
-        body_->setPosition(visibleWidth() / 2, visibleHeight() / 4);
+        body_->setPosition(View::width() / 2, View::height() / 4);
         batch->addChild(body_, kZBody, kTagBody);
     }
     head_ = Sprite::createWithFrame("head_smile.png");
     if (head_) {
-        headDistance_ = frameHeight("person1.png") + head_->getContentSize().height / 2 - 10;
+        headDistance_ = frameSize("person1.png").height + head_->getContentSize().height / 2 - 10;
         headBase_ = static_cast<int>(headDistance_);
         batch->addChild(head_, kZHead, kTagHead);
         placeHead();
     }
-    angle_ = pick(2) == 0 ? 1.0f : -1.0f;
+    angle_ = Chance::below(2) == 0 ? 1.0f : -1.0f;
 
     schedule([this](float dt) { setPersonRotation(dt); }, "setPersonRotation");
     schedule([this](float dt) { updateline(dt); }, "updateline");
@@ -135,7 +126,7 @@ void HistoryGame04::gamelevel1(float) {
 }
 
 void HistoryGame04::clocktime() {
-    const float interval = static_cast<float>(30 + pick(21)) * 0.1f;
+    const float interval = static_cast<float>(30 + Chance::below(21)) * 0.1f;
     schedule([this](float dt) { downClock(dt); }, "downClock", interval);
 }
 
@@ -150,9 +141,9 @@ void HistoryGame04::sendScenery(Sprite* node, int z, float seconds, float scale,
 }
 
 void HistoryGame04::beginaction(float) {
-    const float W = visibleWidth();
-    const float y = std::floor(visibleHeight() / 2);
-    const float lineEnd = frameHeight("load.png") + frameHeight("pass_line.png");
+    const float W = View::width();
+    const float y = std::floor(View::height() / 2);
+    const float lineEnd = frameSize("load.png").height + frameSize("pass_line.png").height;
     struct Start {
         const char* frame;
         Vec2 from;
@@ -226,14 +217,14 @@ void HistoryGame04::updatescoreNum(float) {
 void HistoryGame04::updateHouse(float) {
     if (++houseFrames_ <= kHouseFrames) return;
     houseFrames_ = 0;
-    const float W = visibleWidth();
-    const float y = std::floor(visibleHeight() / 2);
-    Sprite* left = Sprite::createWithFrame("houseL" + std::to_string(pick(3) + 1) + ".png");
+    const float W = View::width();
+    const float y = std::floor(View::height() / 2);
+    Sprite* left = Sprite::createWithFrame("houseL" + std::to_string(Chance::below(3) + 1) + ".png");
     if (left) {
         left->setPosition(-left->getContentSize().width / 2, y);
         sendScenery(left, kZHouse, 2.0f, 0.5f, {W / 2 - 100, y}, &HistoryGame04::deleteHouse);
     }
-    Sprite* right = Sprite::createWithFrame("houseR" + std::to_string(pick(3) + 1) + ".png");
+    Sprite* right = Sprite::createWithFrame("houseR" + std::to_string(Chance::below(3) + 1) + ".png");
     if (right) {
         right->setPosition(W + right->getContentSize().width / 2, y);
         sendScenery(right, kZHouse, 2.0f, 0.5f, {W / 2 + 100, y}, &HistoryGame04::deleteHouse);
@@ -245,9 +236,9 @@ void HistoryGame04::updateline(float) {
     lineFrames_ = 0;
     Sprite* line = Sprite::createWithFrame("pass_line.png");
     if (!line) return;
-    const float W = visibleWidth(), lineHeight = line->getContentSize().height;
+    const float W = View::width(), lineHeight = line->getContentSize().height;
     line->setPosition(W / 2, -lineHeight / 2);
-    sendScenery(line, kZLine, 4.0f, 0.3f, {W / 2, frameHeight("load.png") + lineHeight},
+    sendScenery(line, kZLine, 4.0f, 0.3f, {W / 2, frameSize("load.png").height + lineHeight},
                 &HistoryGame04::deleteline);
 }
 
@@ -256,7 +247,7 @@ Sprite* HistoryGame04::dropGoods(const char* frame, int tag) {
     Sprite* goods = batch ? Sprite::createWithFrame(frame) : nullptr;
     if (!goods) return nullptr;
     const float x = static_cast<float>(dropX_), h = goods->getContentSize().height;
-    goods->setPosition(x, std::floor(visibleHeight() + h / 2));
+    goods->setPosition(x, std::floor(View::height() + h / 2));
     goods->runAction(Sequence::create(MoveTo::create(2.0f, {x, -h / 2}),
                                       CallFunc::create([this](Node* n) { deletegoods1(n); })));
     batch->addChild(goods, kZGoods, tag);
@@ -265,8 +256,8 @@ Sprite* HistoryGame04::dropGoods(const char* frame, int tag) {
 }
 
 void HistoryGame04::downClock(float) {
-    const int W = static_cast<int>(visibleWidth());
-    dropX_ = pick(2) == 0 ? W - 80 + pick(50) : 50 + pick(30);
+    const int W = static_cast<int>(View::width());
+    dropX_ = Chance::below(2) == 0 ? W - 80 + Chance::below(50) : 50 + Chance::below(30);
     dropGoods("clockk.png", kTagClock);
     if (++clocksDropped_ > kLoneClocks) {
         unschedule("downClock");
@@ -296,9 +287,8 @@ void HistoryGame04::headGoodsDete(float) {
 
 void HistoryGame04::catchGoods(Node* goods) {
     if (goods->getTag() == kTagClock) {
-        setTimes(getTimes() + kTimeBonus);
-        if (getTimes() >= kWarningTicks) rearmWarning();
-        showTimeBonus();
+        addTime(kTimeBonus);
+        riseBonus("game1_threesecond.png", nullptr, kZBonus);
     } else {
         Stage::get().audio().playEffect(kFallSound, false);
         personFall();
@@ -315,22 +305,13 @@ void HistoryGame04::catchGoods(Node* goods) {
     deletegoods(goods);
 }
 
-void HistoryGame04::showTimeBonus() {
-    Sprite* bonus = gameBatch() ? Sprite::createWithFrame("game1_threesecond.png") : nullptr;
-    if (!bonus) return;
-    bonus->setPosition(visibleWidth() / 2, visibleHeight() * 3 / 4);
-    bonus->runAction(Sequence::create(Spawn::create(FadeOut::create(0.8f), MoveBy::create(0.8f, {0, 50})),
-                                      RemoveSelf::create()));
-    gameBatch()->addChild(bonus, kZBonus);
-}
-
 void HistoryGame04::personFall() {
     setFail(true);
     judgeRight();
     if (gameBatch()) {
         word_ = Sprite::createWithFrame("word.png");
         if (word_) {
-            word_->setPosition(visibleWidth() / 2, visibleHeight() * 9 / 16);
+            word_->setPosition(View::width() / 2, View::height() * 9 / 16);
             word_->runAction(FadeOut::create(kFallSeconds));
             gameBatch()->addChild(word_, kZWord, kTagWord);
         }
@@ -388,7 +369,7 @@ void HistoryGame04::releaseArr() {
     goods_.clear();
 }
 
-void HistoryGame04::leave(std::vector<RefPtr<Node>>& list, Node* node) {
+void HistoryGame04::leave(Retained<Node>& list, Node* node) {
     if (!node) return;
     RefPtr<Node> keep = node;
     node->removeFromParent();

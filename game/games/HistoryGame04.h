@@ -56,8 +56,8 @@ public:
     float getSpeed() const { return speed_; }
     int getMetres() const { return metres_; }
     int getClocksDropped() const { return clocksDropped_; }
-    const std::vector<stage::RefPtr<stage::Node>>& getScenery() const { return scenery_; }
-    const std::vector<stage::RefPtr<stage::Node>>& getGoods() const { return goods_; }
+    const Retained<stage::Node>& getScenery() const { return scenery_; }
+    const Retained<stage::Node>& getGoods() const { return goods_; }
 
 protected:
     int scoreCounter() const override { return metres_; }
@@ -77,9 +77,7 @@ private:
                      void (HistoryGame04::*done)(stage::Node*));
     stage::Sprite* dropGoods(const char* frame, int tag);
     void catchGoods(stage::Node* goods);
-    void showTimeBonus();
-    void leave(std::vector<stage::RefPtr<stage::Node>>& list, stage::Node* node);
-    float frameHeight(const char* frame) const;
+    void leave(Retained<stage::Node>& list, stage::Node* node);
 
     float angle_ = 0, speed_ = 0;
     bool smile_ = false, shock_ = false;
@@ -88,8 +86,8 @@ private:
     int metres_ = 0;
     int clocksDropped_ = 0, dropX_ = 0;
     int houseFrames_ = 58, lineFrames_ = 70;
-    std::vector<stage::RefPtr<stage::Node>> scenery_;
-    std::vector<stage::RefPtr<stage::Node>> goods_;
+    Retained<stage::Node> scenery_;
+    Retained<stage::Node> goods_;
 
     stage::Sprite* body_ = nullptr;
     stage::Sprite* head_ = nullptr;

@@ -1,7 +1,7 @@
 #include "games/HistoryGame05.h"
+#include "ui/View.h"
 
 #include "stage/actions/Actions.h"
-#include "stage/assets/FrameCache.h"
 #include "stage/audio/Audio.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Scene.h"
@@ -30,21 +30,15 @@ constexpr float kBaseGap = 30;    // between a button's top and its pencil's bas
 constexpr float kEffectRise = 50; // the trim flash sits this far above the head's foot
 constexpr float kLevelledWait = 0.5f;
 constexpr float kSecondBackTicks = 60;
-constexpr float kWarningTicks = 600;
 const char* const kTrimStepFrame = "pencilred.png"; // every body frame is this tall
 
-float frameHeight(const char* name) {
-    SpriteFrame* f = FrameCache::get().frame(name);
-    return f ? f->getOriginalSize().height : 0;
-}
-
 int drawLength() {
-    return 1 + static_cast<int>(lrand48() % HistoryGame05::kMaxLength);
+    return 1 + Chance::below(HistoryGame05::kMaxLength);
 }
 } // namespace
 
 bool HistoryGame05::init() {
-    GameParams p = GameParams::forLevel(4);
+    GameParams p = registeredParams();
     p.background = {"gamelevel7_bg.png", false, 1, -1};
     p.unloadSheets = {"walkLine.plist", "gameres2.plist", "gameres3.plist"};
     p.loadSheets = {"gameres1.plist"};
@@ -66,7 +60,7 @@ void HistoryGame05::buildGame() {
         Sprite* button = Sprite::createWithFrame(kColours[c - 1].button);
         if (!button) continue;
         const Size s = button->getContentSize();
-        float x = c == 1 ? s.width / 2 : c == 2 ? visibleWidth() / 2 : nextLeft + s.width / 2;
+        float x = c == 1 ? s.width / 2 : c == 2 ? View::width() / 2 : nextLeft + s.width / 2;
         button->setPosition(x, s.height / 2);
         batch->addChild(button, kButtonZ, kButtonTags[c - 1]);
         buttons_[c - 1] = button;
@@ -118,7 +112,7 @@ void HistoryGame05::setPencilPosition(Sprite* base, Node* column, const std::str
 
     const float baseH = base->getContentSize().height;
     const float foot = base->getPositionY() + baseH / 2;
-    const float bodyH = frameHeight(body.c_str());
+    const float bodyH = frameSize(body).height;
     float headY = foot, headH = 0;
     for (int i = 1; i <= n; ++i) {
         Sprite* segment = Sprite::createWithFrame(i < n ? body : head);
@@ -188,7 +182,7 @@ void HistoryGame05::trim(int colour) {
         if (gameBatch()) gameBatch()->addChild(effect, kEffectZ);
     }
     // The bottom segment goes and the rest sink one step, so the head stays on top.
-    const float step = frameHeight(kTrimStepFrame);
+    const float step = frameSize(kTrimStepFrame).height;
     for (Node* segment : segments) {
         segment->setTag(segment->getTag() - 1);
         segment->setPositionY(segment->getPositionY() - step);
@@ -204,39 +198,18 @@ void HistoryGame05::timelapse(float) {
 }
 
 void HistoryGame05::judgeRight(float verdict) {
+    const Verdict how{.z = kVerdictZ, .blinks = 2};
     if (verdict == 1) {
-        setTimes(getTimes() + kSecondBackTicks);
-        if (getTimes() > kWarningTicks) rearmWarning();
-        showSecondBack();
-        showVerdict("res1right.png");
+        // Only a time now above ten seconds lets the warning sound again here.
+        addTime(kSecondBackTicks, Rearm::AboveTen);
+        riseBonus("game1_onesecond.png", nullptr, kSecondZ);
+        blinkVerdict("res1right.png", gameBatch(), how, [this] { nextLevel(); });
     } else {
-        showVerdict("res1wrong.png");
+        blinkVerdict("res1wrong.png", gameBatch(), how, [this] { nextLevel(); });
     }
 }
 
-void HistoryGame05::showSecondBack() {
-    Sprite* sign = Sprite::createWithFrame("game1_onesecond.png");
-    if (!sign || !gameBatch()) return;
-    sign->setPosition(visibleWidth() / 2, visibleHeight() * 3 / 4);
-    sign->runAction(Sequence::create(Spawn::create(FadeOut::create(0.8f), MoveBy::create(0.8f, {0, 50})),
-                                     CallFunc::create([this](Node* n) { deleteaddtimenum(n); })));
-    gameBatch()->addChild(sign, kSecondZ);
-}
-
-void HistoryGame05::showVerdict(const char* frame) {
-    Sprite* sign = Sprite::createWithFrame(frame);
-    if (!sign || !gameBatch()) {
-        nextLevel(nullptr);
-        return;
-    }
-    sign->setPosition(visibleWidth() / 2, visibleHeight() / 2);
-    sign->runAction(
-        Sequence::create(Blink::create(0.5f, 2), CallFunc::create([this](Node* n) { nextLevel(n); })));
-    gameBatch()->addChild(sign, kVerdictZ);
-}
-
-void HistoryGame05::nextLevel(Node* verdict) {
-    if (verdict) verdict->removeFromParent();
+void HistoryGame05::nextLevel() {
     for (int tag : kColumnTags)
         removeChildByTag(tag);
     gamelevel1(0);
@@ -244,8 +217,4 @@ void HistoryGame05::nextLevel(Node* verdict) {
 
 void HistoryGame05::updatepencileffect(Node* effect) {
     if (effect) effect->removeFromParent();
-}
-
-void HistoryGame05::deleteaddtimenum(Node* sign) {
-    if (sign) sign->removeFromParent();
 }

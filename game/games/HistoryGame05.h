@@ -35,9 +35,8 @@ public:
     void timelapse(float dt);
     // 1 levelled, anything else lost.
     void judgeRight(float verdict);
-    void nextLevel(stage::Node* verdict);
+    void nextLevel();
     void updatepencileffect(stage::Node* effect);
-    void deleteaddtimenum(stage::Node* sign);
 
     // Segments still standing in column 1..3.
     int getLength(int colour) const;
@@ -58,8 +57,6 @@ private:
     void press(int colour);
     void trim(int colour);
     bool levelled() const;
-    void showVerdict(const char* frame);
-    void showSecondBack();
 
     std::array<int, 3> lengths_{};
     bool movable_ = false;

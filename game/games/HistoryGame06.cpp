@@ -1,4 +1,5 @@
 #include "games/HistoryGame06.h"
+#include "ui/View.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
@@ -15,10 +16,7 @@ using namespace stage;
 
 namespace {
 constexpr int kCounterLimit = 10;       // from this stroke on the player counts in the head
-constexpr float kSlideStep = 0.1f;      // each right count slides the next wave in this much faster
-constexpr float kSlideFloor = 0.3f;     // but never faster than this
 constexpr float kBonusTicks = 60;       // one second for a right count
-constexpr float kWarningTicks = 600;    // the clock's ten-second mark
 constexpr float kVerdictSeconds = 0.5f; // how long a verdict shows before the next wave
 const char* const kFont = "shuayaNum.fnt";
 
@@ -30,7 +28,7 @@ constexpr std::array<TargetRange, 5> kRanges{{{1, 4}, {3, 5}, {5, 6}, {7, 7}, {1
 
 int drawTarget(int wave) {
     const TargetRange& r = kRanges[static_cast<size_t>(std::clamp(wave, 1, 5) - 1)];
-    return r.lowest + static_cast<int>(lrand48() % r.spread);
+    return r.lowest + Chance::below(r.spread);
 }
 
 Audio& audio() {
@@ -39,7 +37,7 @@ Audio& audio() {
 } // namespace
 
 bool HistoryGame06::init() {
-    GameParams p = GameParams::forLevel(5);
+    GameParams p = registeredParams();
     p.background = {"gamelevel2_bg.png", false, 1, -1};
     p.unloadSheets = {"walkLine.plist", "gameres2.plist", "gameres3.plist"};
     p.loadSheets = {"gameres1.plist"};
@@ -55,7 +53,7 @@ bool HistoryGame06::init() {
 
 void HistoryGame06::buildGame() {
     buildControls();
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     if (gameBatch()) {
         if (Sprite* caption = Sprite::createWithFrame("brushtimes.png")) {
             caption->setPosition(caption->getContentSize().width / 2, H * 19 / 24 + 10);
@@ -73,7 +71,7 @@ void HistoryGame06::buildGame() {
 }
 
 void HistoryGame06::buildControls() {
-    const float W = visibleWidth();
+    const float W = View::width();
     // The brush button's frame lives in the game's own sheet, so it goes in the batch drawn from
     // that sheet.
     brushButton_ = Sprite::createWithFrame("shuya_button.png");
@@ -96,14 +94,14 @@ void HistoryGame06::buildControls() {
 
 Vec2 HistoryGame06::toothbrushHome() const {
     const float pictureY = picture_ ? picture_->getPositionY() : 0;
-    return {visibleWidth() / 2 + 100, pictureY - 240};
+    return {View::width() / 2 + 100, pictureY - 240};
 }
 
 void HistoryGame06::gamelevel1(float wave) {
     counterShown_ = true;
     brushing_ = false;
     strokes_ = 0;
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     waveLayer_ = Layer::create();
     waveLayer_->setPosition(W, 0);
     addChild(waveLayer_, 2, kTagWaveLayer);
@@ -127,8 +125,8 @@ void HistoryGame06::gamelevel1(float wave) {
         toothbrush_->setPosition(toothbrushHome());
         waveLayer_->addChild(toothbrush_, 1, kTagToothbrush);
     }
-    waveLayer_->runAction(
-        Sequence::create(MoveTo::create(slideTime_, {0, 0}), CallFunc::create([this] { canshuaya(); })));
+    waveLayer_->runAction(Sequence::create(MoveTo::create(slideTime_.value, {0, 0}),
+                                           CallFunc::create([this] { canshuaya(); })));
 }
 
 void HistoryGame06::canshuaya() {
@@ -183,31 +181,16 @@ void HistoryGame06::judgeRight(Node* button) {
 
 void HistoryGame06::rightCount() {
     audio().playEffect("right_music.mp3", false);
-    slideTime_ = std::max(kSlideFloor, slideTime_ - kSlideStep);
+    slideTime_.shrink();
     showVerdict("brush_right.png");
     strokeTotal_ += target_;
-    floatOneSecond();
-    setTimes(getTimes() + kBonusTicks);
-    if (getTimes() >= kWarningTicks) rearmWarning();
+    riseBonus("game1_onesecond.png");
+    addTime(kBonusTicks);
 }
 
 void HistoryGame06::showVerdict(const char* image) {
     if (picture_) picture_->setTexture(image);
     if (toothbrush_) toothbrush_->setVisible(false);
-}
-
-void HistoryGame06::floatOneSecond() {
-    if (!gameBatch()) return;
-    Sprite* sign = Sprite::createWithFrame("game1_onesecond.png");
-    if (!sign) return;
-    sign->setPosition(visibleWidth() / 2, visibleHeight() * 3 / 4);
-    sign->runAction(Sequence::create(Spawn::create(FadeOut::create(0.8f), MoveBy::create(0.8f, {0, 50})),
-                                     CallFunc::create([this](Node* n) { deleteaddtimenum(n); })));
-    gameBatch()->addChild(sign, 100);
-}
-
-void HistoryGame06::deleteaddtimenum(Node* sign) {
-    if (sign) sign->removeFromParent();
 }
 
 void HistoryGame06::waitnextLevel(float) {

@@ -29,13 +29,12 @@ public:
     void waitnextLevel(float dt);
     void nextLevel();
     void clearaddshuayaNum(stage::Node* counter);
-    void deleteaddtimenum(stage::Node* sign);
 
     int getWave() const { return wave_; }
     int getTarget() const { return target_; }
     int getStrokes() const { return strokes_; }
     int getStrokeTotal() const { return strokeTotal_; }
-    float getSlideTime() const { return slideTime_; }
+    float getSlideTime() const { return slideTime_.value; }
     bool isBrushingAllowed() const { return brushing_; }
     bool isWaiting() const { return waiting_; }
     bool isCounterShown() const { return counterShown_; }
@@ -52,13 +51,13 @@ private:
     void brush();
     void rightCount();
     void showVerdict(const char* image);
-    void floatOneSecond();
     stage::Vec2 toothbrushHome() const;
 
     int wave_ = 1;
     int target_ = 0;
     int strokes_ = 0;
-    float slideTime_ = 1.0f;
+    // Each right count slides the next wave in 0.1 s faster, down to 0.3 s.
+    SlideTime slideTime_{1.0f, 0.1f, 0.3f};
     int strokeTotal_ = 0;
     bool brushing_ = false;
     bool counterShown_ = true;

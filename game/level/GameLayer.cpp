@@ -1,6 +1,7 @@
 #include "level/GameLayer.h"
+#include "ui/View.h"
 
-#include "app/HostLink.h"
+#include "host/HostLink.h"
 #include "level/HistoryGame.h"
 #include "level/Progress.h"
 #include "state/DataModel.h"
@@ -20,9 +21,6 @@ using namespace stage;
 
 namespace {
 constexpr float W = 480;
-float visibleHeight() {
-    return Stage::get().getVisibleSize().height;
-}
 Audio& audio() {
     return Stage::get().audio();
 }
@@ -91,7 +89,7 @@ bool GameLayer::init(HistoryGame* game, int score, int level, int target) {
 }
 
 void GameLayer::buildSuccessPanel(Node* shade) {
-    const float H = visibleHeight();
+    const float H = View::height();
     panel_ = Sprite::createWithFrame("TiaoZhanChengGoDi.png");
     if (!panel_) return;
     panel_->setPosition(W * 0.5f, H * 0.5f);
@@ -133,7 +131,7 @@ void GameLayer::buildSuccessPanel(Node* shade) {
 }
 
 void GameLayer::buildFailureFrame(Node* shade) {
-    const float H = visibleHeight();
+    const float H = View::height();
     panel_ = Sprite::createWithFrame("TiaoZhanShiBaiKuang.png");
     if (panel_) {
         panel_->setPosition(W * 0.5f, H * 0.5f);
@@ -153,7 +151,7 @@ void GameLayer::buildFailureFrame(Node* shade) {
 
 Node* GameLayer::makeButtonLayer(int z) {
     buttonLayer_ = Layer::create();
-    buttonLayer_->setPosition(0, -visibleHeight() * 0.5f);
+    buttonLayer_->setPosition(0, -View::height() * 0.5f);
     buttonLayer_->setVisible(false);
     addChild(buttonLayer_, z, 119);
     return buttonLayer_;

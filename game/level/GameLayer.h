@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Screens.h"
 #include "state/SaveSlots.h"
+#include "ui/Screens.h"
 
 #include "stage/base/Ref.h"
 #include "stage/scene/Scene.h"

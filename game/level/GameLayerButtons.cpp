@@ -1,13 +1,14 @@
 // The results layer's ways out, its two notices and the new-best celebration.
 #include "level/GameLayer.h"
+#include "ui/View.h"
 
-#include "app/HostLink.h"
+#include "host/HostLink.h"
 #include "level/HistoryGame.h"
 #include "level/LevelTable.h"
 #include "level/Shade.h"
-#include "level/SpriteButton.h"
 #include "state/DataModel.h"
 #include "state/GameKeys.h"
+#include "ui/SpriteButton.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/base/Log.h"
@@ -21,9 +22,6 @@ using namespace stage;
 
 namespace {
 constexpr float W = 480;
-float visibleHeight() {
-    return Stage::get().getVisibleSize().height;
-}
 
 int randomBelow(int n) {
     return int(lrand48() % n);
@@ -43,7 +41,7 @@ bool GameLayer::onTouchBegan(Touch* touch) {
     if (!noPopup_ || !buttonsActive_) return true;
     for (int tag : {102, 103}) {
         Node* button = buttonLayer_->getChildByTag(tag);
-        if (SpriteButton::isInSprite(button, touch)) {
+        if (isInSprite(touch, button)) {
             pressed_ = button;
             SpriteButton::press(button);
             break;
@@ -55,7 +53,7 @@ bool GameLayer::onTouchBegan(Touch* touch) {
 void GameLayer::onTouchEnded(Touch* touch) {
     RefPtr<Node> button = std::move(pressed_);
     if (!button) return;
-    const bool onIt = SpriteButton::isInSprite(button.get(), touch);
+    const bool onIt = isInSprite(touch, button.get());
     const int tag = button->getTag();
     SpriteButton::release(button.get(), onIt ? std::function<void()>([this, tag] {
                               if (!noPopup_ || !buttonsActive_) return;
@@ -118,7 +116,7 @@ bool GameLayer::leaveTo(Screen screen) {
 }
 
 void GameLayer::showPinglun() {
-    const float H = visibleHeight();
+    const float H = View::height();
     auto* shade = popupShade(200);
     addChild(shade, 100, 10055);
     auto* box = Sprite::createWithFrame("PingLunTanKuang.png");
@@ -150,7 +148,7 @@ void GameLayer::updatepromptVs() {
     addChild(shade, 10, 99);
     auto* box = Sprite::create("promptBox.png");
     if (!box) return;
-    box->setPosition(W * 0.5f, visibleHeight() * 0.5f);
+    box->setPosition(W * 0.5f, View::height() * 0.5f);
     shade->addChild(box);
     const Size b = box->getContentSize();
     if (auto* title = Sprite::createWithFrame("vsmodelTile.png")) {
@@ -195,8 +193,8 @@ void GameLayer::starAction(float) {
     if (auto* badge = Sprite::createWithFrame("newrecord.png")) {
         // Beside the crown, 85 below the panel's top: on a 1040-high screen that is 33/48 of the
         // height; on shorter ones it keeps the badge off the fifth star.
-        const float panelTop = visibleHeight() * 0.5f + (panel_ ? panel_->getContentSize().height * 0.5f : 0);
-        badge->setPosition(W * 3 / 4, panel_ ? panelTop - 85 : visibleHeight() * 33 / 48);
+        const float panelTop = View::height() * 0.5f + (panel_ ? panel_->getContentSize().height * 0.5f : 0);
+        badge->setPosition(W * 3 / 4, panel_ ? panelTop - 85 : View::height() * 33 / 48);
         badge->setScale(3.0f);
         badge->runAction(ScaleTo::create(0.5f, 1.0f));
         hudBatch_->addChild(badge, 10);
@@ -205,7 +203,7 @@ void GameLayer::starAction(float) {
 
 // Eighteen stars thrown from one upper corner of the screen to fall across its middle.
 void GameLayer::fireBurst(bool fromLeft) {
-    const float H = visibleHeight();
+    const float H = View::height();
     const int e = int(H * 3 / 8 - 50);
     for (int k = 80; k <= 1440; k += 80) {
         auto* star = Sprite::createWithFrame("star" + std::to_string(randomBelow(5) + 1) + ".png");

@@ -1,6 +1,7 @@
 #include "level/GameshoufeiLayer.h"
+#include "ui/View.h"
 
-#include "app/HostLink.h"
+#include "host/HostLink.h"
 #include "level/GameLayer.h"
 #include "level/HistoryGame.h"
 #include "level/Shade.h"
@@ -28,9 +29,6 @@ constexpr int kNoPropsTag = 19988;
 constexpr float kExtraTicks = 300;
 constexpr std::array<const char*, 3> kDigits{"numthree.png", "numtwo.png", "numone.png"};
 
-float visibleHeight() {
-    return Stage::get().getVisibleSize().height;
-}
 void playButtonSound() {
     Stage::get().audio().playEffect("button_music.mp3");
 }
@@ -64,7 +62,7 @@ bool GameshoufeiLayer::init(HistoryGame* game, int finalScore, int levelId, int 
     adOffered_ = GameKeys::isHaveReviewAd();
     game->pauseDelegate();
 
-    const float H = visibleHeight();
+    const float H = View::height();
     shade_ = swallowingShade(200);
     addChild(shade_, 10, kShadeTag);
     if (game->getgameCrownNum() != 1) buildPopup(shade_);
@@ -83,7 +81,7 @@ bool GameshoufeiLayer::init(HistoryGame* game, int finalScore, int levelId, int 
 }
 
 void GameshoufeiLayer::buildPopup(ColorLayer* shade) {
-    const float H = visibleHeight();
+    const float H = View::height();
     DataModel* model = DataModel::getInstance();
     auto* popup = Sprite::createWithFrame("FuHuoTanKuang.png");
     if (!popup) return;
@@ -202,7 +200,7 @@ void GameshoufeiLayer::showNoProps() {
     addChild(notice, 10, kNoPropsTag);
     auto* box = Sprite::createWithFrame("DaoJuBuZu.png");
     if (!box) return;
-    box->setPosition(W * 0.5f, visibleHeight() * 0.5f);
+    box->setPosition(W * 0.5f, View::height() * 0.5f);
     notice->addChild(box, 1, 177);
     if (auto* close = cornerClose(box, [this](ImageButton*) { closeNoProps(); })) {
         auto* menu = Menu::create({close});
@@ -237,7 +235,7 @@ void GameshoufeiLayer::startCountdown() {
     continuing_ = true;
     unschedule("checkAdvertisement");
     setVisible(false);
-    const float H = visibleHeight();
+    const float H = View::height();
     countdownLayer_ = Layer::create();
     if (Node* parent = game_->getParent()) parent->addChild(countdownLayer_.get(), 100);
     auto* keep = Sprite::createWithFrame("keepfives.png");
@@ -262,7 +260,7 @@ void GameshoufeiLayer::showDigit(size_t index) {
         scheduleOnce([this, index](float) { showDigit(index + 1); }, 0.5f, "digit");
         return;
     }
-    digit->setPosition(W * 0.5f, visibleHeight() * 0.5f);
+    digit->setPosition(W * 0.5f, View::height() * 0.5f);
     digit->setScale(0);
     countdownLayer_->addChild(digit, 10);
     digit->runAction(Sequence::create(

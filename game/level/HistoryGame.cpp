@@ -1,5 +1,6 @@
 // Building a mini-game: parameters, listeners, sheets, backdrop and the shared display.
 #include "level/HistoryGame.h"
+#include "ui/View.h"
 
 #include "state/DataModel.h"
 #include "state/GameKeys.h"
@@ -30,6 +31,22 @@ GameParams GameParams::forLevel(int level) {
     return p;
 }
 
+GameParams GameParams::forClass(int classNumber) {
+    return forLevel(LevelTable::levelOfClass(classNumber));
+}
+
+int HistoryGame::buildingClass_ = 0;
+
+HistoryGame::ClassScope::ClassScope(int classNumber) : previous(buildingClass_) {
+    buildingClass_ = classNumber;
+}
+
+HistoryGame::ClassScope::~ClassScope() {
+    buildingClass_ = previous;
+}
+
+HistoryGame::HistoryGame() : classNumber_(buildingClass_) {}
+
 Scene* HistoryGame::wrapInScene(HistoryGame* game) {
     if (!game) {
         logError("the mini-game could not be built");
@@ -38,14 +55,6 @@ Scene* HistoryGame::wrapInScene(HistoryGame* game) {
     Scene* scene = Scene::create();
     scene->addChild(game);
     return scene;
-}
-
-float HistoryGame::visibleWidth() const {
-    return Stage::get().getVisibleSize().width;
-}
-
-float HistoryGame::visibleHeight() const {
-    return Stage::get().getVisibleSize().height;
 }
 
 int HistoryGame::getScore() const {
@@ -98,12 +107,21 @@ void HistoryGame::readLevel() {
 }
 
 void HistoryGame::addListeners() {
-    auto* touches = TouchOneByOne::create();
-    touches->onBegan = [this](Touch* t) { return onTouchBegan(t); };
-    touches->onMoved = [this](Touch* t) { touchMoved(t); };
-    touches->onEnded = [this](Touch* t) { onTouchEnded(t); };
-    touches->onCancelled = [this](Touch* t) { touchEnded(t); };
-    addListener(touches);
+    if (params_.touchMode == TouchMode::AllAtOnce) {
+        auto* touches = TouchAllAtOnce::create();
+        touches->onBegan = [this](const std::vector<Touch*>& t) { onTouchesBegan(t); };
+        touches->onMoved = [this](const std::vector<Touch*>& t) { onTouchesMoved(t); };
+        touches->onEnded = [this](const std::vector<Touch*>& t) { onTouchesEnded(t); };
+        touches->onCancelled = [this](const std::vector<Touch*>& t) { touchesEnded(t); };
+        addListener(touches);
+    } else {
+        auto* touches = TouchOneByOne::create();
+        touches->onBegan = [this](Touch* t) { return onTouchBegan(t); };
+        touches->onMoved = [this](Touch* t) { touchMoved(t); };
+        touches->onEnded = [this](Touch* t) { onTouchEnded(t); };
+        touches->onCancelled = [this](Touch* t) { touchEnded(t); };
+        addListener(touches);
+    }
     auto* keys = KeyListener::create();
     keys->onReleased = [this](Key k) { onKey(k); };
     addListener(keys);
@@ -125,9 +143,9 @@ void HistoryGame::buildBackdrop() {
                 bg->setAnchorPoint({0, 0});
                 bg->setPosition(0, 0);
             } else {
-                bg->setPosition(visibleWidth() * 0.5f, visibleHeight() * 0.5f);
+                bg->setPosition(View::width() * 0.5f, View::height() * 0.5f);
             }
-            if (h > 0) bg->setScaleY(visibleHeight() / h);
+            if (h > 0) bg->setScaleY(View::height() / h);
             addChild(bg, b.z, b.tag);
         }
     }
@@ -142,7 +160,7 @@ void HistoryGame::buildBackdrop() {
 }
 
 void HistoryGame::buildHud() {
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     const HudOrder& z = params_.z;
     const float top = H * 51 / 54;
 
@@ -180,7 +198,7 @@ void HistoryGame::buildHud() {
 }
 
 void HistoryGame::buildBar() {
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     const HudOrder& z = params_.z;
     const float row = H * 48 / 54;
     if (NineSlice* back = NineSlice::createWithFrame("JinDuTiao_An.png", kBarInsets)) {
@@ -233,4 +251,47 @@ void HistoryGame::resumeGame() {
     handedOver_ = false;
     resumeTree();
     resumed(afterTimeOut);
+}
+
+void HistoryGame::addTime(float ticks, Rearm rule) {
+    times_ += ticks;
+    constexpr float kWarningTicks = 600;
+    const bool again = rule == Rearm::AboveTen ? times_ > kWarningTicks : times_ >= kWarningTicks;
+    if (again) rearmWarning();
+}
+
+Sprite* HistoryGame::riseBonus(const std::string& frame, Node* parent, int z, std::function<void()> done) {
+    if (!parent) parent = gameBatch_;
+    Sprite* sign = parent ? Sprite::createWithFrame(frame) : nullptr;
+    if (!sign) {
+        if (done) done();
+        return nullptr;
+    }
+    sign->setPosition(View::width() / 2, View::height() * 3 / 4);
+    sign->runAction(Sequence::create(Spawn::create(FadeOut::create(0.8f), MoveBy::create(0.8f, {0, 50})),
+                                     CallFunc::create([done = std::move(done)](Node* n) {
+                                         n->removeFromParent();
+                                         if (done) done();
+                                     })));
+    parent->addChild(sign, z);
+    return sign;
+}
+
+Sprite* HistoryGame::blinkVerdict(const std::string& frame, Node* parent, const Verdict& how,
+                                  std::function<void()> done) {
+    if (!parent) parent = gameBatch_;
+    Sprite* sign = parent ? Sprite::createWithFrame(frame) : nullptr;
+    if (!sign) {
+        if (done) done();
+        return nullptr;
+    }
+    sign->setPosition(how.at.value_or(Vec2{View::width() / 2, View::height() / 2}));
+    sign->runAction(
+        Sequence::create(Blink::create(how.seconds, static_cast<unsigned>(std::max(0, how.blinks))),
+                         CallFunc::create([done = std::move(done)](Node* n) {
+                             n->removeFromParent();
+                             if (done) done();
+                         })));
+    parent->addChild(sign, how.z, how.tag);
+    return sign;
 }

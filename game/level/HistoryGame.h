@@ -5,32 +5,35 @@
 //
 // Writing a level:
 //   1. Derive from HistoryGame; give a public `static T* create() { return stage::make<T>(); }`.
-//   2. In `bool init() override`, take `GameParams p = GameParams::forLevel(L)` (multiplier,
-//      warning, hint and prompt come from LevelTable), fill in what is yours (background, sheets
-//      to unload and load, the game batch, z-orders that differ from level 1, the touch gate,
-//      other prompt images) and `return initGame(p);`.
+//   2. In `bool init() override`, take `GameParams p = registeredParams()` (level number,
+//      multiplier, warning, hint and prompt come from LevelTable through the class number the
+//      game was registered with), fill in what is yours (background, sheets to unload and load,
+//      the game batch, z-orders that differ from level 1, the touch gate and touch mode, other
+//      prompt images) and `return initGame(p);`.
 //   3. Override `scoreCounter()` (your count of successes; the score is it times the multiplier)
 //      and the hooks you need:
 //        buildGame()      your nodes, after the background, batches and display are built;
 //        startGame()      your play begins: the go sign has just left the screen;
 //        canPlay()        whether your touches count now (default: after the go sign);
-//        touchBegan/Moved/Ended   your touches; the pause button never reaches them. Ended
-//                         comes for every touch the game took that ends off the pause button,
-//                         also one the gate turned away when it began;
+//        touchBegan/Moved/Ended   (TouchMode::OneByOne) your touches one at a time;
+//        touchesBegan/Moved/Ended (TouchMode::AllAtOnce) every touch of one event together;
+//                         the pause button never reaches either. Ended comes for every touch the
+//                         game took that ends off the pause button, also one the gate turned away
+//                         when it began;
 //        resumed(bool)    the pause layer or the continue dialog handed play back;
 //        timedOut()       the clock reached zero, just before the continue dialog opens;
-//        releaseArr()     let go of retained node lists when the level is left.
-//   4. Register the scene factory: Screens::addGame(c, HistoryGame::createScene<T>) in
-//      ScreenList.cpp.
+//        releaseArr()     let go of retained node lists (Retained<T>) when the level is left.
+//   4. Register it in ScreenList.cpp: `HistoryGame::registerGame<T>(c)` with its class number.
 //
 // What the base does for you: sets Gamelevel/Gamenode, reads the level's thresholds, target and
 // time, clears the continue counters, loads your sheets, builds the display (time, score, bar
 // with star and crown marks, pause button, hurry-up hint), shows the first-play prompt, plays
 // ready-go, runs the wall-clock countdown with its warning, lights stars and the crown, opens the
 // pause layer from the pause button and the back key, and hands over to the continue dialog at
-// time-out. Time bonuses: change the time with setTimes and call rearmWarning() when your rule
-// says the warning may sound again. Extra millisecond clocks use oldtime1..3, which the overlays
-// reset to 0 before play resumes.
+// time-out. The play toolkit below holds what several levels do alike: time bonuses (addTime),
+// the rising bonus picture, the blinking verdict, slide times that shrink to a floor, random
+// draws, frame sizes, and wall-clock anchors for extra clocks (oldtime1..3, with
+// WallClock::elapsed), which the overlays reset to 0 before play resumes.
 //
 // Overlays (pause layer, continue dialog): pauseDelegate() stops the whole game tree;
 // resumeGame() clears oldtime..oldtime3, starts the tree again and tells the level through
@@ -39,14 +42,21 @@
 // layer reads the same and getGamelevelNum(), getgameCrownNum().
 
 #include "level/LevelTable.h"
+#include "level/PlayKit.h"
 #include "state/LevelData.h"
 #include "state/SaveSlots.h"
+#include "ui/Screens.h"
+#include "ui/SpriteButton.h"
+#include "ui/View.h"
 
 #include "stage/runtime/Input.h"
 #include "stage/scene/Scene.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +97,9 @@ enum class TouchGate {
     WholeTouch,  // the touch is not taken at all, so the pause button does nothing either
 };
 
+// How the level hears touches: each finger alone, or every finger of one event together.
+enum class TouchMode { OneByOne, AllAtOnce };
+
 struct GameParams {
     LevelEntry entry{};
     std::vector<std::string> promptImages{"prompt1_1.png", "prompt1_2.png"};
@@ -95,9 +108,12 @@ struct GameParams {
     BatchSpec gameBatch;
     HudOrder z;
     TouchGate gate = TouchGate::GameTouches;
+    TouchMode touchMode = TouchMode::OneByOne;
 
     // The table's values for level 1..18; the rest is left at its defaults.
     static GameParams forLevel(int level);
+    // The same, found by class number 1..18.
+    static GameParams forClass(int classNumber);
 };
 
 class HistoryGame : public stage::Layer, public SlotWriter {
@@ -108,8 +124,16 @@ public:
     static constexpr int kTagFirstStarMark = 1001, kTagCrownMark = 1006, kTagPrompt = 654;
     static constexpr int kTagHudBatch = 9999, kTagSecondBatch = 10000;
 
-    // A new scene holding only the mini-game; null (logged) when the game cannot be built.
-    template <class Game> static stage::Scene* createScene() { return wrapInScene(Game::create()); }
+    // A new scene holding only the mini-game, built as class `classNumber`; null (logged) when
+    // the game cannot be built.
+    template <class Game> static stage::Scene* createScene(int classNumber) {
+        ClassScope scope(classNumber);
+        return wrapInScene(Game::create());
+    }
+    // Enters the game in the screen table under its class number.
+    template <class Game> static void registerGame(int classNumber) {
+        Screens::addGame(classNumber, [classNumber] { return createScene<Game>(classNumber); });
+    }
     static stage::Scene* wrapInScene(HistoryGame* game);
 
     // Lets go of node lists a level keeps; the layers that leave the level call it.
@@ -165,11 +189,10 @@ public:
     // Stops the ten-second warning (and its repeater).
     void stopWarning();
 
-    // Hit test shared by the levels: the touch, taken in the space of the game's parent, inside
-    // the node's box in its own parent's space. A missing node is never hit.
-    bool isInSprite(const stage::Touch* touch, const stage::Node* node) const;
-
 protected:
+    HistoryGame();
+    // The parameters of the class this game was registered and built as.
+    GameParams registeredParams() const { return GameParams::forClass(classNumber_); }
     bool initGame(const GameParams& params);
 
     virtual int scoreCounter() const = 0;
@@ -179,19 +202,56 @@ protected:
     virtual void touchBegan(stage::Touch*) {}
     virtual void touchMoved(stage::Touch*) {}
     virtual void touchEnded(stage::Touch*) {}
+    virtual void touchesBegan(const std::vector<stage::Touch*>&) {}
+    virtual void touchesMoved(const std::vector<stage::Touch*>&) {}
+    virtual void touchesEnded(const std::vector<stage::Touch*>&) {}
     virtual void resumed(bool afterTimeOut) { (void)afterTimeOut; }
     virtual void timedOut() {}
 
     // The warning may sound again the next time the clock is at ten seconds or less.
     void rearmWarning();
+
+    // --- The play toolkit ---
+    // When a time bonus lets the ten-second warning sound again.
+    enum class Rearm {
+        AtTenOrMore, // the time is now 600 ticks or more (most levels)
+        AboveTen,    // the time is now above 600 ticks
+    };
+    // Adds ticks to the clock; when the new time passes the rule, the warning is stopped and may
+    // sound again.
+    void addTime(float ticks, Rearm rule = Rearm::AtTenOrMore);
+    // The rising bonus picture: frame `frame` at (W/2, 3H/4) in `parent` (the game batch when
+    // null) fades out over 0.8 s while moving up 50, is removed, and then `done` runs.
+    stage::Sprite* riseBonus(const std::string& frame, stage::Node* parent = nullptr, int z = 100,
+                             std::function<void()> done = {});
+    // A verdict sprite that blinks `blinks` times over `seconds` at `at` (the screen's centre when
+    // unset) in `parent` (the game batch when null), is removed, and then `done` runs. With no
+    // frame or parent, `done` runs at once so the level never stalls.
+    struct Verdict {
+        int z = 10;
+        int tag = -1;
+        float seconds = 0.5f;
+        int blinks = 3;
+        std::optional<stage::Vec2> at{};
+    };
+    stage::Sprite* blinkVerdict(const std::string& frame, stage::Node* parent, const Verdict& how,
+                                std::function<void()> done);
     stage::SpriteBatch* hudBatch() const { return hudBatch_; }
     stage::SpriteBatch* secondBatch() const { return secondBatch_; }
     stage::SpriteBatch* gameBatch() const { return gameBatch_; }
     stage::Node* pauseButton() const { return pauseButton_; }
-    float visibleWidth() const;
-    float visibleHeight() const;
 
 private:
+    // Which class the next game built is; set around the factory's create().
+    struct ClassScope {
+        explicit ClassScope(int classNumber);
+        ~ClassScope();
+        int previous;
+    };
+    static int buildingClass_;
+    int classNumber_ = 0;
+    std::set<int> takenTouches_; // all at once: the fingers the level took when they began
+
     void readLevel();
     void addListeners();
     void swapSheets();
@@ -206,6 +266,10 @@ private:
     bool gateOpen() const;
     bool onTouchBegan(stage::Touch* touch);
     void onTouchEnded(stage::Touch* touch);
+    void onTouchesBegan(const std::vector<stage::Touch*>& touches);
+    void onTouchesMoved(const std::vector<stage::Touch*>& touches);
+    void onTouchesEnded(const std::vector<stage::Touch*>& touches);
+    void releasePauseButton();
     void onKey(stage::Key key);
     void pressPauseButton();
     void dismissPrompt();

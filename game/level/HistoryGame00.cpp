@@ -1,10 +1,11 @@
 #include "level/HistoryGame00.h"
+#include "ui/View.h"
 
-#include "app/HostLink.h"
-#include "app/Screens.h"
+#include "host/HostLink.h"
 #include "level/LevelTable.h"
-#include "level/SpriteButton.h"
 #include "state/DataModel.h"
+#include "ui/Screens.h"
+#include "ui/SpriteButton.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/assets/FrameCache.h"
@@ -32,7 +33,7 @@ Scene* HistoryGame00::scene() {
 
 bool HistoryGame00::init() {
     if (!Layer::init()) return false;
-    const float H = visibleHeight();
+    const float H = View::height();
     DataModel* model = DataModel::getInstance();
     model->setGamelevel(0);
     model->setGamenode(nullptr);
@@ -117,7 +118,7 @@ void HistoryGame00::updatepropNum(float) {
 
 void HistoryGame00::gameintroduce() {
     Stage::get().audio().playEffect("title_music.mp3");
-    const float H = visibleHeight();
+    const float H = View::height();
     Sprite* picture = knownClass(classNumber_)
                           ? Sprite::createWithFrame("levelprompt" + std::to_string(classNumber_) + ".png")
                           : nullptr;
@@ -134,7 +135,7 @@ void HistoryGame00::gameintroduce() {
 void HistoryGame00::showstart() {
     auto* play = Sprite::createWithFrame("play.png");
     if (!play) return;
-    play->setPosition(W * 0.5f, visibleHeight() / 5);
+    play->setPosition(W * 0.5f, View::height() / 5);
     play->setScale(0);
     play->runAction(ScaleTo::create(0.2f, 1.0f));
     menuBatch_->addChild(play, 1, kPlayTag);
@@ -145,7 +146,7 @@ bool HistoryGame00::onTouchBegan(Touch* touch) {
     if (!buttonsEnabled_) return true;
     for (int tag : {kPlayTag, kBackTag}) {
         Node* button = menuBatch_->getChildByTag(tag);
-        if (SpriteButton::isInSprite(button, touch)) {
+        if (isInSprite(touch, button)) {
             pressed_ = button;
             SpriteButton::press(button);
             break;
@@ -157,7 +158,7 @@ bool HistoryGame00::onTouchBegan(Touch* touch) {
 void HistoryGame00::onTouchEnded(Touch* touch) {
     RefPtr<Node> button = std::move(pressed_);
     if (!button) return;
-    const bool onIt = buttonsEnabled_ && SpriteButton::isInSprite(button.get(), touch);
+    const bool onIt = buttonsEnabled_ && isInSprite(touch, button.get());
     SpriteButton::release(button.get(), nullptr);
     if (!onIt) return;
     if (button->getTag() == kPlayTag)

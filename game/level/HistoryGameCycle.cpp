@@ -1,8 +1,9 @@
 // The shared play cycle: ready-go, the wall-clock countdown and its warning, stars and crown, and
 // the hand-over at time-out.
 #include "level/HistoryGame.h"
+#include "ui/View.h"
 
-#include "app/Screens.h"
+#include "ui/Screens.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
@@ -35,7 +36,7 @@ std::string HistoryGame::stringForObjectValue(int ticks) {
 }
 
 int32_t HistoryGame::millisecondNow() {
-    return static_cast<int32_t>(Stage::get().clock().nowMillis());
+    return WallClock::now();
 }
 
 void HistoryGame::readyGo() {
@@ -46,7 +47,7 @@ void HistoryGame::readyGo() {
         deleready(nullptr);
         return;
     }
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     ready->setPosition(W + ready->getContentSize().width * 0.5f, H * 0.5f);
     hudBatch_->addChild(ready, kReadyGoZ);
     ready->runAction(Sequence::create(MoveTo::create(0.6f, {W * 0.5f, H * 0.5f}),
@@ -61,7 +62,7 @@ void HistoryGame::deleready(Node* ready) {
         delego(nullptr);
         return;
     }
-    const float W = visibleWidth(), H = visibleHeight();
+    const float W = View::width(), H = View::height();
     go->setPosition(W * 0.5f, H * 0.5f);
     hudBatch_->addChild(go, kReadyGoZ);
     go->runAction(Sequence::create(MoveTo::create(0.3f, {W * 0.5f, H * 0.5f}),
@@ -78,16 +79,9 @@ void HistoryGame::delego(Node* go) {
 
 void HistoryGame::countdownTime(float) {
     if (times_ > 0) {
-        int32_t now = millisecondNow();
-        if (oldtime_[0] != 0) {
-            // The stamps are 32-bit: take the difference modulo 2^32 so the wrap-around costs
-            // nothing, and never give time back if the wall clock is set backwards.
-            auto elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) -
-                                                static_cast<uint32_t>(static_cast<int32_t>(oldtime_[0])));
-            if (elapsed > 0)
-                times_ = static_cast<float>(times_ - static_cast<double>(elapsed) * kTicksPerSecond / 1000);
-        }
-        oldtime_[0] = now;
+        const int32_t elapsed = WallClock::elapsed(oldtime_[0]);
+        if (elapsed > 0)
+            times_ = static_cast<float>(times_ - static_cast<double>(elapsed) * kTicksPerSecond / 1000);
     }
     if (times_ <= 0) {
         times_ = 0;

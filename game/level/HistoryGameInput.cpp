@@ -1,9 +1,10 @@
 // Touches and keys of a mini-game: the pause button, the back key, the first-play prompt and the
 // gate in front of the level's own touches.
 #include "level/HistoryGame.h"
+#include "ui/View.h"
 
-#include "app/Screens.h"
 #include "state/DataModel.h"
+#include "ui/Screens.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
@@ -18,14 +19,6 @@ constexpr int kPromptZ = 100;
 constexpr float kPromptLockSeconds = 2.0f;
 constexpr int kPauseLayerZ = 10;
 } // namespace
-
-bool HistoryGame::isInSprite(const Touch* touch, const Node* node) const {
-    if (!touch || !node || !node->getParent()) return false;
-    // Every level lays its pieces out in the game's parent's space (batches and wave layers sit
-    // at the origin), which is what this test takes the touch into.
-    Vec2 at = getParent() ? getParent()->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
-    return node->boundingBox().contains(at);
-}
 
 bool HistoryGame::gateOpen() const {
     return !Stage::get().isPaused() && times_ != 0 && canPlay();
@@ -57,9 +50,73 @@ void HistoryGame::onTouchEnded(Touch* touch) {
         touchEnded(touch);
         return;
     }
+    releasePauseButton();
+}
+
+void HistoryGame::releasePauseButton() {
     pauseButton_->stopAllActions();
     pauseButton_->runAction(
         Sequence::create(ScaleTo::create(0.05f, 1.0f), CallFunc::create([this] { onPausecall(); })));
+}
+
+// All at once: the same rules as one by one, applied to each finger of the event; the fingers
+// that are the level's reach it together.
+void HistoryGame::onTouchesBegan(const std::vector<Touch*>& touches) {
+    std::vector<Touch*> game;
+    bool pressed = false, ignored = false;
+    auto press = [&] {
+        if (!pressed) pressPauseButton();
+        pressed = true;
+    };
+    for (Touch* touch : touches) {
+        const bool onPause = isInSprite(touch, pauseButton_);
+        if (prompt_) {
+            takenTouches_.insert(touch->id);
+            if (onPause)
+                press();
+            else if (!promptLocked_)
+                dismissPrompt();
+            continue;
+        }
+        if (!gateOpen()) {
+            if (params_.gate == TouchGate::WholeTouch) continue;
+            takenTouches_.insert(touch->id);
+            if (params_.gate == TouchGate::PausePress || !onPause) {
+                ignored = true;
+                continue;
+            }
+        } else {
+            takenTouches_.insert(touch->id);
+        }
+        if (onPause)
+            press();
+        else
+            game.push_back(touch);
+    }
+    if (ignored) logDebug("touches ignored: the level is not taking touches now");
+    if (!game.empty()) touchesBegan(game);
+}
+
+void HistoryGame::onTouchesMoved(const std::vector<Touch*>& touches) {
+    std::vector<Touch*> game;
+    for (Touch* touch : touches)
+        if (takenTouches_.count(touch->id)) game.push_back(touch);
+    if (!game.empty()) touchesMoved(game);
+}
+
+void HistoryGame::onTouchesEnded(const std::vector<Touch*>& touches) {
+    std::vector<Touch*> game;
+    bool released = false;
+    for (Touch* touch : touches) {
+        if (!takenTouches_.erase(touch->id)) continue;
+        if (isInSprite(touch, pauseButton_)) {
+            if (!released) releasePauseButton();
+            released = true;
+        } else {
+            game.push_back(touch);
+        }
+    }
+    if (!game.empty()) touchesEnded(game);
 }
 
 void HistoryGame::pressPauseButton() {
@@ -101,7 +158,7 @@ void HistoryGame::promptimage() {
         readyGo();
         return;
     }
-    prompt->setPosition(visibleWidth() * 0.5f, visibleHeight() * 0.5f);
+    prompt->setPosition(View::width() * 0.5f, View::height() * 0.5f);
     prompt->runAction(RepeatForever::create(Animate::create(images, 0.2f)));
     addChild(prompt, kPromptZ, kTagPrompt);
     prompt_ = prompt;

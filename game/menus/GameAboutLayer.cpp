@@ -1,6 +1,7 @@
 #include "menus/GameAboutLayer.h"
+#include "ui/View.h"
 
-#include "app/HostLink.h"
+#include "host/HostLink.h"
 
 #include "stage/runtime/Stage.h"
 #include "stage/scene/BitmapLabel.h"
@@ -11,7 +12,7 @@ using namespace stage;
 bool GameAboutLayer::init(Node*) {
     if (!initPanel()) return false;
     addBackButton(this, 2);
-    const float W = 480, H = Stage::get().getVisibleSize().height;
+    const float W = 480, H = View::height();
     if (Sprite* title = Sprite::createWithFrame("abouttitle.png")) {
         title->setPosition(W * 0.5f, H * 7 / 8);
         addChild(title, 1);

@@ -1,8 +1,9 @@
 #include "menus/GamePanelLayer.h"
+#include "ui/View.h"
 
-#include "level/SpriteButton.h"
 #include "menus/MenuParts.h"
 #include "state/DataModel.h"
+#include "ui/SpriteButton.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/runtime/Stage.h"
@@ -13,7 +14,7 @@ using namespace menuparts;
 
 bool GamePanelLayer::initPanel() {
     if (!Layer::init()) return false;
-    const float H = Stage::get().getVisibleSize().height;
+    const float H = View::height();
     if (Sprite* background = Sprite::create("mainsetbg.png")) {
         background->setAnchorPoint({0, 0});
         background->setScaleY(H / 854);
@@ -25,14 +26,14 @@ bool GamePanelLayer::initPanel() {
     auto* touches = TouchOneByOne::create();
     touches->setSwallowTouches(true);
     touches->onBegan = [this](Touch* t) {
-        if (SpriteButton::isInSprite(back_, t))
+        if (isInSprite(t, back_))
             SpriteButton::press(back_);
         else
             touchBegan(t);
         return true;
     };
     touches->onEnded = [this](Touch* t) {
-        if (!SpriteButton::isInSprite(back_, t)) return;
+        if (!isInSprite(t, back_)) return;
         SpriteButton::release(back_, nullptr);
         slideOut();
     };
@@ -59,7 +60,7 @@ void GamePanelLayer::slideOut() {
     closing_ = true;
     // A panel closed while it still slides in turns round at once.
     stopAllActions();
-    const float H = Stage::get().getVisibleSize().height;
+    const float H = View::height();
     runAction(
         Sequence::create(MoveTo::create(kSlideSeconds, {0, H}), CallFunc::create([this] { deleteLayer(); })));
 }

@@ -1,9 +1,10 @@
 #include "menus/GamePauseLayer.h"
+#include "ui/View.h"
 
-#include "app/Screens.h"
 #include "level/HistoryGame.h"
 #include "level/LevelTable.h"
 #include "state/DataModel.h"
+#include "ui/Screens.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
@@ -36,14 +37,14 @@ bool GamePauseLayer::init(Node* game, int level) {
     musicOn_ = model->getMusicing_off() == 1;
     soundOn_ = model->getSounding_off() == 1;
 
-    const Size visible = Stage::get().getVisibleSize();
+    const Size visible = View::size();
     addChild(ColorLayer::create({0, 0, 0, 200}, visible.width, visible.height), 1, kTagShade);
     buildPanel();
     return true;
 }
 
 void GamePauseLayer::buildPanel() {
-    const Size visible = Stage::get().getVisibleSize();
+    const Size visible = View::size();
     panel_ = Sprite::createWithFrame("ZanTing.png");
     if (!panel_) return;
     panel_->setPosition(visible.width * 0.5f, visible.height * 0.5f);

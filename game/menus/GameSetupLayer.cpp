@@ -1,8 +1,9 @@
 #include "menus/GameSetupLayer.h"
+#include "ui/View.h"
 
-#include "level/SpriteButton.h"
 #include "menus/MenuParts.h"
 #include "state/DataModel.h"
+#include "ui/SpriteButton.h"
 
 #include "stage/audio/Audio.h"
 #include "stage/runtime/Stage.h"
@@ -41,7 +42,7 @@ bool GameSetupLayer::init(Node*) {
     addChild(menu4, 1, kBatchMenu4);
     addBackButton(menu1, 1);
 
-    const float H = Stage::get().getVisibleSize().height;
+    const float H = View::height();
     addFrame(menu1, "setuptltle.png", {W * 0.5f, H * 7 / 8}, 1);
     Sprite* music = addFrame(menu1, "setupmusic.png", {W * 0.5f, H * 5 / 8}, 1, kMusicCaption);
     Sprite* sound = addFrame(menu1, "setupsound.png", {W * 0.5f, H * 11 / 24}, 1, kSoundCaption);
@@ -51,9 +52,9 @@ bool GameSetupLayer::init(Node*) {
 }
 
 void GameSetupLayer::touchBegan(const Touch* touch) {
-    if (SpriteButton::isInSprite(switchOf(this, kMusicSwitch), touch))
+    if (isInSprite(touch, switchOf(this, kMusicSwitch)))
         switchMusic();
-    else if (SpriteButton::isInSprite(switchOf(this, kSoundSwitch), touch))
+    else if (isInSprite(touch, switchOf(this, kSoundSwitch)))
         switchSound();
 }
 

@@ -1,13 +1,14 @@
 #include "menus/Orderloom.h"
+#include "ui/View.h"
 
-#include "app/HostLink.h"
-#include "app/Screens.h"
-#include "level/SpriteButton.h"
+#include "host/HostLink.h"
 #include "menus/GameAboutLayer.h"
 #include "menus/GameSetupLayer.h"
 #include "menus/MenuParts.h"
 #include "state/DataImport.h"
 #include "state/DataModel.h"
+#include "ui/Screens.h"
+#include "ui/SpriteButton.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/assets/FrameCache.h"
@@ -33,9 +34,6 @@ constexpr const char* kEffects[] = {
     "washhand_music.mp3", "vsmodelmusic1.wav",    "vsmodelmusic2.mp3",
 };
 
-float visibleHeight() {
-    return Stage::get().getVisibleSize().height;
-}
 } // namespace
 
 Scene* Orderloom::createScene() {
@@ -87,7 +85,7 @@ void Orderloom::preloadSounds() {
 }
 
 void Orderloom::addButtons() {
-    const float H = visibleHeight();
+    const float H = View::height();
     if (Sprite* background = Sprite::create("maininterface.png")) {
         background->setPosition(W / 2, H / 2);
         addChild(background);
@@ -129,7 +127,7 @@ void Orderloom::timesss(float) {
 
 // A panel with "count" beside "outOf" on it, at the bottom of the screen.
 void Orderloom::addTotal(const char* frame, float x, int count, const char* outOf) {
-    Sprite* panel = addFrame(this, frame, {x, visibleHeight() / 16}, 1);
+    Sprite* panel = addFrame(this, frame, {x, View::height() / 16}, 1);
     if (!panel) return;
     Size s = panel->getContentSize();
     const std::pair<std::string, float> labels[] = {{std::to_string(count), s.width * 9 / 40},
@@ -146,10 +144,10 @@ Node* Orderloom::buttonAt(const Touch* touch) const {
     Node* menu1 = getChildByTag(kBatchMenu1);
     for (int tag : {kPlay, kSetup, kAbout}) {
         Node* button = menu1 ? menu1->getChildByTag(tag) : nullptr;
-        if (SpriteButton::isInSprite(button, touch)) return button;
+        if (isInSprite(touch, button)) return button;
     }
     Node* versus = getChildByTag(kVersus);
-    return SpriteButton::isInSprite(versus, touch) ? versus : nullptr;
+    return isInSprite(touch, versus) ? versus : nullptr;
 }
 
 void Orderloom::act(Node* button) {
@@ -181,7 +179,7 @@ void Orderloom::onKey(Key key) {
 }
 
 void Orderloom::signout() {
-    const float H = visibleHeight();
+    const float H = View::height();
     exitClosed = false;
     ColorLayer* dialog = ColorLayer::create({0, 0, 0, 200});
     if (!dialog) return;

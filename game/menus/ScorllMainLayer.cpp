@@ -1,4 +1,5 @@
 #include "menus/ScorllMainLayer.h"
+#include "ui/View.h"
 
 #include "state/DataModel.h"
 
@@ -17,10 +18,6 @@ constexpr const char* kTitles[] = {"onetreatment.png", "twotreatment.png", "thre
 constexpr stage::Color3 kGrey{80, 80, 80};
 constexpr stage::Color3 kWhite{255, 255, 255};
 constexpr float kUnlockDelay = 1.0f;
-
-stage::Size visible() {
-    return stage::Stage::get().getVisibleSize();
-}
 
 // A bitmap-font number on a panel, centred at a fraction of its width.
 void addPanelLabel(stage::Node* panel, const std::string& text, float widthFraction) {
@@ -53,7 +50,7 @@ void CourseMapLayer::setLevelopen(int level, bool open) {
 }
 
 stage::Vec2 CourseMapLayer::placeOf(int p) const {
-    float W = visible().width;
+    float W = View::size().width;
     return {p % 2 == 0 ? W / 4 : W * 3 / 4, float(R0 - G * (p / 2))};
 }
 
@@ -65,7 +62,7 @@ stage::Sprite* CourseMapLayer::picture(int p) const {
 bool CourseMapLayer::initCourse(int courseNumber) {
     if (!Layer::init()) return false;
     course = std::clamp(courseNumber, 1, 3);
-    Rows rows = rowsFor(visible().height);
+    Rows rows = rowsFor(View::size().height);
     R0 = rows.R0, P = rows.P, G = rows.G;
     Levelopen.fill(false);
     DataModel* model = DataModel::getInstance();
@@ -91,7 +88,7 @@ bool CourseMapLayer::initCourse(int courseNumber) {
 
     buildPanels();
     buildPictures();
-    float W = visible().width, H = visible().height;
+    float W = View::size().width, H = View::size().height;
     if (auto* bg = stage::Sprite::create(kBackgrounds[course - 1])) {
         bg->setPosition(W / 2, H / 2);
         bg->setScaleY(H / bg->getContentSize().height);
@@ -122,7 +119,7 @@ void CourseMapLayer::buildPanels() {
         for (int c = 13; c <= 18; ++c)
             crowns -= model->getCrownNum(c);
     }
-    float W = visible().width;
+    float W = View::size().width;
     if (auto* starPanel = stage::Sprite::createWithFrame("XingXing.png")) {
         starPanel->setPosition(W / 4, float(P));
         addChild(starPanel, 1);
@@ -158,7 +155,7 @@ void CourseMapLayer::buildPictures() {
 }
 
 void CourseMapLayer::buildTopBar() {
-    float W = visible().width, H = visible().height;
+    float W = View::size().width, H = View::size().height;
     float top = H * 13 / 14;
     if (auto* bar = stage::Sprite::createWithFrame("propbg.png")) {
         bar->setPosition(W * 25 / 32, top);
@@ -180,7 +177,7 @@ void CourseMapLayer::buildTopBar() {
 }
 
 void CourseMapLayer::buildArrows() {
-    stage::Size s = visible();
+    stage::Size s = View::size();
     stage::Vec2 left{50, s.height / 32}, right{s.width - 50, s.height / 32};
     if (course == 1) addArrow(231, right, false, 1);
     if (course == 2) {
@@ -248,7 +245,7 @@ void CourseMapLayer::drawOpen(int p) {
             Menuimagenode->addChild(star, 3);
         }
     }
-    float W = visible().width;
+    float W = View::size().width;
     if (auto* crown =
             stage::Sprite::createWithFrame(model->getCrownNum(c) == 1 ? "diadema_L.png" : "diadema_B.png")) {
         crown->setPosition(p % 2 == 0 ? W * 16 / 40 : W * 36 / 40, at.y + 70);

@@ -42,8 +42,6 @@ public:
     void unlock();
     void unlockover(stage::Node* box);
     void updatepropNum(float);
-    // The touch lies in the sprite's box, both taken in the sprite's parent's space.
-    bool isInSprite(stage::Touch* touch, const stage::Node* sprite) const;
 
 protected:
     bool initCourse(int course);

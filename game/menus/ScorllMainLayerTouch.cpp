@@ -1,8 +1,8 @@
-#include "app/Screens.h"
-#include "level/SpriteButton.h"
 #include "menus/ScorllMainLayer.h"
 #include "menus/ScrollViewScene.h"
 #include "state/DataModel.h"
+#include "ui/Screens.h"
+#include "ui/SpriteButton.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
@@ -16,10 +16,6 @@ void playButtonSound() {
     stage::Stage::get().audio().playEffect("button_music.mp3");
 }
 } // namespace
-
-bool CourseMapLayer::isInSprite(stage::Touch* touch, const stage::Node* sprite) const {
-    return sprite && sprite->getParent() && SpriteButton::isInSprite(sprite, touch);
-}
 
 bool CourseMapLayer::onTouchBegan(stage::Touch* touch) {
     touchBegin = touchNow = touch->getLocation();

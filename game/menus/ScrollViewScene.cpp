@@ -1,4 +1,5 @@
 #include "menus/ScrollViewScene.h"
+#include "ui/View.h"
 
 #include "menus/ScorllMainLayer.h"
 #include "state/DataModel.h"
@@ -22,9 +23,6 @@ constexpr float kSnapSeconds = 0.2f;
 // The opening slide takes this long per page, counting the first.
 constexpr float kEntrySecondsPerPage = 0.05f;
 
-float visibleWidth() {
-    return stage::Stage::get().getVisibleSize().width;
-}
 } // namespace
 
 ScrollViewScene* ScrollViewScene::sharedSC() {
@@ -45,7 +43,7 @@ bool ScrollViewScene::init() {
     stage::FrameCache::get().loadSheet("levelimage.plist");
     stage::FrameCache::get().loadSheet("menuimage1.plist");
 
-    stage::Size visible = stage::Stage::get().getVisibleSize();
+    stage::Size visible = View::size();
     float W = visible.width, H = visible.height;
     for (int i = 0; i < 4; ++i)
         if (auto* dot = stage::Sprite::createWithFrame("dotbg.png")) {
@@ -93,7 +91,7 @@ bool ScrollView::init() {
 
     // Slide from the first page to the course to reopen on; both moves wait for the scene to show.
     float seconds = (M_CurPage + 1) * kEntrySecondsPerPage;
-    auto* slide = stage::MoveBy::create(seconds, {-M_CurPage * visibleWidth(), 0});
+    auto* slide = stage::MoveBy::create(seconds, {-M_CurPage * View::width(), 0});
     slide->setTag(kMoveTag);
     runAction(slide);
     if (stage::Node* dot = marker())
@@ -108,7 +106,7 @@ stage::Node* ScrollView::marker() const {
 
 void ScrollView::addPage(stage::Layer* page, int) {
     if (!page) return;
-    stage::Size visible = stage::Stage::get().getVisibleSize();
+    stage::Size visible = View::size();
     page->setContentSize(visible);
     page->setPosition(float(pages.size()) * visible.width, 0);
     addChild(page);
@@ -133,7 +131,7 @@ void ScrollView::onTouchEnded(stage::Touch* touch) {
     stage::Vec2 d = touchEnd - touchBegin;
     if (d.x * d.x + d.y * d.y < kTapDistance * kTapDistance) return;
 
-    float W = visibleWidth();
+    float W = View::width();
     int offset = int(getPositionX() + M_CurPage * W);
     stage::Node* dot = marker();
     if (offset > kTurnDistance && M_CurPage > 0) {
@@ -149,24 +147,24 @@ void ScrollView::onTouchEnded(stage::Touch* touch) {
 
 void ScrollView::slideTo(int page, float seconds) {
     stopActionByTag(kMoveTag);
-    auto* move = stage::MoveTo::create(seconds, {-page * visibleWidth(), 0});
+    auto* move = stage::MoveTo::create(seconds, {-page * View::width(), 0});
     move->setTag(kMoveTag);
     runAction(move);
 }
 
 void ScrollView::gotoUserChoosePage(int page) {
     stopActionByTag(kMoveTag);
-    auto* move = stage::Sequence::create(stage::MoveTo::create(kSnapSeconds, {-page * visibleWidth(), 0}),
+    auto* move = stage::Sequence::create(stage::MoveTo::create(kSnapSeconds, {-page * View::width(), 0}),
                                          stage::CallFunc::create([this, page] { M_CurPage = page; }));
     move->setTag(kMoveTag);
     runAction(move);
     if (stage::Node* dot = marker())
-        dot->setPosition(visibleWidth() / 2 - 75 + ScrollViewScene::kDotSpacing * page, dot->getPositionY());
+        dot->setPosition(View::width() / 2 - 75 + ScrollViewScene::kDotSpacing * page, dot->getPositionY());
 }
 
 bool ScorllMainLayer07::init() {
     if (!Layer::init()) return false;
-    stage::Size visible = stage::Stage::get().getVisibleSize();
+    stage::Size visible = View::size();
     if (auto* bg = stage::Sprite::create("gamelevel5_bg.png")) {
         bg->setPosition(visible.width / 2, visible.height / 2);
         bg->setScaleY(visible.height / bg->getContentSize().height);

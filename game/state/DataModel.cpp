@@ -3,7 +3,6 @@
 
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
-#include "stage/platform/headless/Dumps.h"
 
 #include <charconv>
 #include <cxxabi.h>
@@ -55,10 +54,6 @@ void DataModel::reset() {
     if (instance) instance->release();
     instance = nullptr;
     LevelData::get().forget();
-}
-
-void DataModel::registerModelDump() {
-    stage::registerDump("model", [] { return getInstance()->dump(); });
 }
 
 bool DataModel::init() {

@@ -30,14 +30,15 @@
 
 #define DATAMODEL_EIGHTEEN(Name, field)                                                                      \
     DATAMODEL_NUMBERED(Name, field, 1)                                                                       \
-    DATAMODEL_NUMBERED(Name, field, 2) DATAMODEL_NUMBERED(Name, field, 3) DATAMODEL_NUMBERED(Name, field, 4) \
-        DATAMODEL_NUMBERED(Name, field, 5) DATAMODEL_NUMBERED(Name, field, 6)                                \
-            DATAMODEL_NUMBERED(Name, field, 7) DATAMODEL_NUMBERED(Name, field, 8)                            \
-                DATAMODEL_NUMBERED(Name, field, 9) DATAMODEL_NUMBERED(Name, field, 10)                       \
-                    DATAMODEL_NUMBERED(Name, field, 11) DATAMODEL_NUMBERED(Name, field, 12)                  \
-                        DATAMODEL_NUMBERED(Name, field, 13) DATAMODEL_NUMBERED(Name, field, 14)              \
-                            DATAMODEL_NUMBERED(Name, field, 15) DATAMODEL_NUMBERED(Name, field, 16)          \
-                                DATAMODEL_NUMBERED(Name, field, 17) DATAMODEL_NUMBERED(Name, field, 18)
+    DATAMODEL_NUMBERED(Name, field, 2)                                                                       \
+    DATAMODEL_NUMBERED(Name, field, 3) DATAMODEL_NUMBERED(Name, field, 4) DATAMODEL_NUMBERED(Name, field, 5) \
+        DATAMODEL_NUMBERED(Name, field, 6) DATAMODEL_NUMBERED(Name, field, 7)                                \
+            DATAMODEL_NUMBERED(Name, field, 8) DATAMODEL_NUMBERED(Name, field, 9)                            \
+                DATAMODEL_NUMBERED(Name, field, 10) DATAMODEL_NUMBERED(Name, field, 11)                      \
+                    DATAMODEL_NUMBERED(Name, field, 12) DATAMODEL_NUMBERED(Name, field, 13)                  \
+                        DATAMODEL_NUMBERED(Name, field, 14) DATAMODEL_NUMBERED(Name, field, 15)              \
+                            DATAMODEL_NUMBERED(Name, field, 16) DATAMODEL_NUMBERED(Name, field, 17)          \
+                                DATAMODEL_NUMBERED(Name, field, 18)
 
 // The player's progress and the state the screens hand to each other. One instance for the whole
 // run, created on first use; creating it loads every save slot, so the data import (or the
@@ -50,8 +51,6 @@ public:
     static bool exists();
     // Drops the instance and the parsed level file, so the next getInstance starts afresh (tests).
     static void reset();
-    // Adds the "model" dump of the headless driver.
-    static void registerModelDump();
 
     bool init();
     // Reads every save slot into its property again; the import does this when it finds the model

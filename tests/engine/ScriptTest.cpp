@@ -1,5 +1,6 @@
 #include "StageFixture.h"
 #include "stage/audio/Audio.h"
+#include "stage/audio/null/NullAudio.h"
 #include "stage/platform/headless/Dumps.h"
 #include "stage/platform/headless/HeadlessDriver.h"
 #include "stage/runtime/Application.h"
@@ -23,6 +24,8 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
         {"frames 2.5", 1},
         {"key escape", 1},
         {"down a 1 2", 1},
+        {"down 0 1 2 1 3", 1},
+        {"up 0 1 2 0 3 4", 1},
         {"dump", 1},
         {"wait 1 # fine\nshot", 2},
         {std::string("wait 1\nwait 1\0 # hidden\n", 20), 2},
@@ -41,6 +44,13 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
     ASSERT_EQ(ok->size(), 4u);
     EXPECT_EQ((*ok)[0].frames, 90);
     EXPECT_EQ((*ok)[2].args, (std::vector<std::string>{"5", "true"}));
+
+    auto both = parseScript("down 0 10 20 1 30 40\n", line, error);
+    ASSERT_TRUE(both);
+    ASSERT_EQ((*both)[0].fingers.size(), 2u);
+    EXPECT_EQ((*both)[0].fingers[1].id, 1);
+    EXPECT_EQ((*both)[0].fingers[1].x, 30);
+    EXPECT_EQ((*both)[0].fingers[1].y, 40);
 }
 
 namespace {
@@ -75,6 +85,7 @@ TEST(Script, SameScriptGivesTheSameDumps) {
     std::string runs[2];
     for (auto& out : runs) {
         Stage::get().reset();
+        Stage::get().setAudio(std::make_unique<NullAudio>([] { return Stage::get().getFrameCount(); }));
         srand48(0x1234ABCD); // the state an unseeded process starts from
         Wanderer app;
         HeadlessDriver driver(app);

@@ -2,6 +2,7 @@
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
 #include "stage/render/Renderer.h"
+#include "stage/render/sdl/SdlRenderer.h"
 #include "stage/runtime/Application.h"
 #include "stage/runtime/Stage.h"
 
@@ -14,6 +15,12 @@ namespace stage {
 
 DesktopWindow::~DesktopWindow() {
     if (window_) SDL_DestroyWindow(window_);
+}
+
+std::unique_ptr<Renderer> DesktopWindow::createRenderer(std::string& error) const {
+    std::unique_ptr<Renderer> renderer = window_ ? SdlRenderer::createForWindow(window_) : nullptr;
+    if (!renderer) error = window_ ? SDL_GetError() : "no window is open";
+    return renderer;
 }
 
 bool DesktopWindow::open(const std::string& title, int width, int height, std::string& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 struct SDL_Window;
@@ -7,6 +8,7 @@ struct SDL_Window;
 namespace stage {
 
 class Application;
+class Renderer;
 
 // The desktop platform: one resizable window and the SDL event loop. The mouse is one finger, a
 // touchscreen gives every finger; Escape/Backspace is Back, F1 is Menu, F11 toggles full screen,
@@ -21,6 +23,8 @@ public:
     // Opens the window; false with a reason when there is no display to open it on.
     bool open(const std::string& title, int width, int height, std::string& error);
     SDL_Window* window() const { return window_; }
+    // A renderer drawing into the window (accelerated where there is a GPU); null with a reason.
+    std::unique_ptr<Renderer> createRenderer(std::string& error) const;
     // Launches the app and runs frames until the stage ends or the window is closed. Stops after
     // maxFrames frames when that is positive, and saves the last frame to `screenshot` when one
     // is named (smoke tests).

@@ -66,7 +66,10 @@ bool HeadlessDriver::execute(const ScriptCommand& c) {
         TouchPhase phase = c.kind == Kind::Down   ? TouchPhase::Began
                            : c.kind == Kind::Move ? TouchPhase::Moved
                                                   : TouchPhase::Ended;
-        stage.queueDesignTouches(phase, {{c.touchId, {c.x, c.y}}});
+        std::vector<std::pair<int, Vec2>> points;
+        for (const auto& f : c.fingers)
+            points.push_back({f.id, {f.x, f.y}});
+        stage.queueDesignTouches(phase, points);
         runFrames(1);
         return true;
     }

@@ -38,7 +38,19 @@ std::string parseWords(const std::vector<std::string>& w, ScriptCommand& c) {
         if (!want(2, 2) || !count(w[1], c.frames)) return "frames COUNT";
         c.kind = Kind::Frames;
     } else if (verb == "down" || verb == "move" || verb == "up") {
-        if (!want(4, 4) || !count(w[1], c.touchId) || !point(2)) return verb + " ID X Y";
+        // One finger or several in one event: ID X Y [ID X Y ...], each id once.
+        const std::string usage = verb + " ID X Y [ID X Y ...]";
+        if (n < 4 || (n - 1) % 3 != 0) return usage;
+        for (size_t at = 1; at < n; at += 3) {
+            ScriptCommand::Finger f{};
+            if (!count(w[at], f.id) || !number(w[at + 1], f.x) || !number(w[at + 2], f.y)) return usage;
+            for (const auto& other : c.fingers)
+                if (other.id == f.id) return usage + " (each finger once)";
+            c.fingers.push_back(f);
+        }
+        c.touchId = c.fingers.front().id;
+        c.x = c.fingers.front().x;
+        c.y = c.fingers.front().y;
         c.kind = verb == "down" ? Kind::Down : verb == "move" ? Kind::Move : Kind::Up;
     } else if (verb == "tap") {
         if (!want(3, 3) || !point(1)) return "tap X Y";

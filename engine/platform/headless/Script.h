@@ -12,8 +12,14 @@ struct ScriptCommand {
     Kind kind = Kind::Frames;
     int line = 0;
     int frames = 0;  // Wait, Frames
-    int touchId = 0; // Down, Move, Up
+    int touchId = 0; // Down, Move, Up: the first finger
     float x = 0, y = 0;
+    // Down, Move, Up: every finger of the event, the first one included.
+    struct Finger {
+        int id;
+        float x, y;
+    };
+    std::vector<Finger> fingers;
     std::string name;              // key name, host method, dump kind
     std::string file;              // Shot, Dump (empty: standard output)
     std::vector<std::string> args; // Host

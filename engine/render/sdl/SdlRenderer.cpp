@@ -94,10 +94,21 @@ void SdlRenderer::setViewport(int pixelWidth, int pixelHeight, float) {
                                    pixelHeight_);
 }
 
+SDL_Surface* SdlRenderer::surfaceFrom(const Image& image) {
+    // The image's bytes are R, G, B, A in memory: SDL's RGBA32 on either byte order.
+    SDL_Surface* view =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
+                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!view) return nullptr;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(view);
+    return converted;
+}
+
 SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     if (auto* data = static_cast<TextureData*>(texture.rendererData(this))) return data->texture;
     // Blits from the frame's own pixel format are the software renderer's fastest.
-    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(texture.getSurface(), SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* pixels = surfaceFrom(texture.getImage());
     SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
     SDL_FreeSurface(pixels);
     if (!t) {

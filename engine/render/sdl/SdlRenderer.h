@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stage/assets/Image.h"
 #include "stage/render/Renderer.h"
 
 #include <SDL.h>
@@ -37,6 +38,9 @@ public:
     };
     const Stats& lastFrameStats() const { return lastStats_; }
     SDL_Renderer* sdl() const { return renderer_; }
+    // A new surface holding the image in the frame's own pixel format (ARGB8888), whose blits the
+    // software renderer does fastest; null (with SDL's error set) when it cannot be made.
+    static SDL_Surface* surfaceFrom(const Image& image);
     // The frame in memory (offscreen only).
     SDL_Surface* surface() const { return surface_; }
 

@@ -1,7 +1,7 @@
 // The natives the phone's host calls on its bridge class jniHelper. The host may call them on any
 // thread: each takes its text while it runs and hands the call to the main thread, where HostLink
 // applies it before the next frame.
-#include "app/HostLink.h"
+#include "host/HostLink.h"
 
 #include "stage/host/jni/JniHost.h"
 #include "stage/runtime/Stage.h"

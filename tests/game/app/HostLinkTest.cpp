@@ -1,11 +1,11 @@
 #include "support/GameHarness.h"
 
-#include "app/HostLink.h"
+#include "host/HostLink.h"
 #include "state/DataModel.h"
 #include "state/GameKeys.h"
 
 #include "stage/audio/Audio.h"
-#include "stage/host/desktop/RecordingHost.h"
+#include "stage/host/RecordingHost.h"
 #include "stage/runtime/Stage.h"
 
 #include <functional>
@@ -74,8 +74,7 @@ TEST_F(HostLinkTest, StarLabelsAreCutTo99BytesOnACharacterBoundary) {
 }
 
 TEST_F(HostLinkTest, MissingHostMethodsAreSkipped) {
-    stage::Stage::get().setHost(
-        std::make_unique<stage::RecordingHost>(std::vector<stage::RecordingHost::Method>{}));
+    stage::Stage::get().setHost(std::make_unique<stage::RecordingHost>());
     HostLink::JavaCmd(3, "");
     ASSERT_EQ(hostCalls().size(), 1u);
     EXPECT_FALSE(hostCalls()[0].found);

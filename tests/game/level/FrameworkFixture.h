@@ -6,7 +6,7 @@
 #include "level/PlayFixture.h"
 #include "level/ProbeGame.h"
 
-#include "app/HostLink.h"
+#include "host/HostLink.h"
 #include "state/GameKeys.h"
 #include "state/SaveSlots.h"
 
@@ -39,16 +39,12 @@ protected:
 
     // Every level scores its stars at 200, 400, 600, 800 and 1000 and its crown at 1200, in 20 s.
     void writeLevelFile(int addTimeNumMax = 3) {
-        std::ofstream out(dataDir + "/levelData.xml");
-        out << "<root><globalData><addTimeNumMax>" << addTimeNumMax
-            << "</addTimeNumMax><targetBase>1.0</targetBase><targetStarNum>2</targetStarNum>"
-               "<pinglunTimes>8</pinglunTimes><versionCode>tt1</versionCode><timeFor2Ad>3</timeFor2Ad>"
-               "<adTime1>41</adTime1></globalData>";
-        for (int level = 1; level <= 18; ++level)
-            out << "<level" << level << "><star1>200</star1><star2>400</star2><star3>600</star3>"
-                << "<star4>800</star4><star5>1000</star5><target>1200</target><time>20</time></level" << level
-                << ">";
-        out << "</root>";
+        LevelFile file;
+        file.addTimeNumMax = addTimeNumMax;
+        file.moreGlobals = "<pinglunTimes>8</pinglunTimes><versionCode>tt1</versionCode>"
+                           "<timeFor2Ad>3</timeFor2Ad><adTime1>41</adTime1>";
+        file.levels = LevelFile::allLevels(LevelNumbers{});
+        file.write(dataDir + "/levelData.xml");
         DataModel::getInstance()->setAddTimeNumMax(addTimeNumMax);
     }
 
@@ -58,7 +54,8 @@ protected:
         stage::FrameCache::get().loadSheet("menuimage2.plist");
         stage::FrameCache::get().loadSheet("menuimage4.plist");
         ProbeGame::params = GameParams::forLevel(level);
-        runScene(HistoryGame::createScene<ProbeGame>());
+        runScene(
+            HistoryGame::createScene<ProbeGame>(LevelTable::classOfLevel(ProbeGame::params.entry.level)));
         frames(kReadyGoFrames);
         return running<ProbeGame>();
     }

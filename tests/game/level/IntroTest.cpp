@@ -61,7 +61,7 @@ TEST_F(IntroTest, ThePropCountFollowsTheModel) {
 }
 
 TEST_F(IntroTest, TheFirstStartOfLevel6IsReportedOnce) {
-    Screens::addGame(2, HistoryGame::createScene<ProbeGame>);
+    HistoryGame::registerGame<ProbeGame>(2);
     ProbeGame::params = GameParams::forLevel(6);
     DataModel* model = DataModel::getInstance();
     model->setUnlockTrue6(1);

@@ -17,7 +17,8 @@ protected:
     }
 
     ProbeGame* start() {
-        runScene(HistoryGame::createScene<ProbeGame>());
+        runScene(
+            HistoryGame::createScene<ProbeGame>(LevelTable::classOfLevel(ProbeGame::params.entry.level)));
         return running<ProbeGame>();
     }
     // Runs the ready-go intro until the go sign has left; returns the frames it took.
@@ -183,18 +184,39 @@ TEST_F(PlayCycleTest, TheGateDecidesWhatThePauseButtonDoesWhileItIsShut) {
     const Case cases[] = {{TouchGate::GameTouches, true, true},
                           {TouchGate::PausePress, false, true},
                           {TouchGate::WholeTouch, false, false}};
-    for (const Case& c : cases) {
-        ProbeGame::params.gate = c.gate;
-        ProbeGame* game = start();
-        Node* button = findTag(HistoryGame::kTagPauseButton);
-        down(0, centreOf(button).x, centreOf(button).y);
-        frames(3);
-        EXPECT_EQ(button->getScale() > 1.05f, c.pressed) << int(c.gate);
-        up(0, centreOf(button).x, centreOf(button).y);
-        frames(4);
-        EXPECT_EQ(game->isPaused(), c.paused) << int(c.gate);
-        EXPECT_EQ(game->gameTouches, 0);
-    }
+    for (TouchMode mode : {TouchMode::OneByOne, TouchMode::AllAtOnce})
+        for (const Case& c : cases) {
+            ProbeGame::params.gate = c.gate;
+            ProbeGame::params.touchMode = mode;
+            ProbeGame* game = start();
+            Node* button = findTag(HistoryGame::kTagPauseButton);
+            const Vec2 at = centreOf(button);
+            // A second finger on the play area in the same event is turned away by the gate too.
+            downAll({{0, at.x, at.y}, {1, 240, 300}});
+            frames(3);
+            EXPECT_EQ(button->getScale() > 1.05f, c.pressed) << int(c.gate) << " mode " << int(mode);
+            upAll({{0, at.x, at.y}, {1, 240, 300}});
+            frames(4);
+            EXPECT_EQ(game->isPaused(), c.paused) << int(c.gate) << " mode " << int(mode);
+            EXPECT_EQ(game->gameTouches, 0);
+        }
+}
+
+// All at once, one event brings the level every finger that is its own; a finger on the pause
+// button in the same event presses the button and never reaches the level.
+TEST_F(PlayCycleTest, AllAtOnceTheLevelHearsTheFingersOfOneEventTogether) {
+    ProbeGame::params.touchMode = TouchMode::AllAtOnce;
+    ProbeGame* game = play();
+    Node* button = findTag(HistoryGame::kTagPauseButton);
+    const Vec2 at = centreOf(button);
+    downAll({{0, 100, 300}, {1, 240, 300}, {2, at.x, at.y}});
+    EXPECT_EQ(game->beganEvents, (std::vector<size_t>{2}));
+    frames(3);
+    EXPECT_GT(button->getScale(), 1.05f);
+    upAll({{0, 100, 300}, {1, 240, 300}, {2, at.x, at.y}});
+    EXPECT_EQ(game->endedEvents, (std::vector<size_t>{2}));
+    frames(4);
+    EXPECT_TRUE(game->isPaused());
 }
 
 TEST_F(PlayCycleTest, TheBackKeyPausesAndTheMenuKeyDoesNot) {

@@ -3,10 +3,11 @@
 // Starts mini-games straight from the screen table, as the intro's play button would: the
 // display sheets loaded, the model made, the scene run.
 #include "support/GameHarness.h"
+#include "support/LevelFile.h"
 
-#include "app/Screens.h"
 #include "level/HistoryGame.h"
 #include "state/DataModel.h"
+#include "ui/Screens.h"
 
 #include "stage/assets/FrameCache.h"
 #include "stage/runtime/Stage.h"
@@ -15,14 +16,6 @@
 
 #include <fstream>
 #include <string>
-
-// A level's numbers for a levelData.xml in the writable folder (which wins over the packaged one).
-struct LevelNumbers {
-    int level = 1;
-    std::string stars[5] = {"200", "400", "600", "800", "1000"};
-    std::string target = "1200";
-    std::string time = "20";
-};
 
 class PlayFixture : public GameHarness {
 protected:
@@ -38,20 +31,11 @@ protected:
         stage::FrameCache::get().loadSheet("menuimage4.plist");
     }
 
+    // A levelData.xml in the writable folder (which wins over the packaged one) with these levels.
     void writeLevels(std::initializer_list<LevelNumbers> levels) {
-        std::ofstream out(dataDir + "/levelData.xml");
-        out << "<root><globalData><addTimeNumMax>3</addTimeNumMax><targetBase>1.0</targetBase>"
-               "<targetStarNum>2</targetStarNum></globalData>";
-        for (const LevelNumbers& l : levels) {
-            out << "<level" << l.level << ">";
-            for (int i = 0; i < 5; ++i)
-                if (!l.stars[i].empty())
-                    out << "<star" << i + 1 << ">" << l.stars[i] << "</star" << i + 1 << ">";
-            if (!l.target.empty()) out << "<target>" << l.target << "</target>";
-            if (!l.time.empty()) out << "<time>" << l.time << "</time>";
-            out << "</level" << l.level << ">";
-        }
-        out << "</root>";
+        LevelFile file;
+        file.levels = levels;
+        file.write(dataDir + "/levelData.xml");
     }
 
     // Runs a scene holding the game, as the intro hands over to it.

@@ -27,7 +27,8 @@ protected:
     Node* button(int tag) const { return pauseLayer() ? findTag(tag, pauseLayer()) : nullptr; }
     ProbeGame* playProbeAndPause(int level) {
         ProbeGame::params = GameParams::forLevel(level);
-        runScene(HistoryGame::createScene<ProbeGame>());
+        runScene(
+            HistoryGame::createScene<ProbeGame>(LevelTable::classOfLevel(ProbeGame::params.entry.level)));
         frames(kReadyGoFrames);
         key(Key::Back);
         return running<ProbeGame>();

@@ -2,10 +2,10 @@
 
 #include "support/GameHarness.h"
 
-#include "app/Screens.h"
 #include "menus/Orderloom.h"
 #include "state/DataModel.h"
 #include "state/SaveSlots.h"
+#include "ui/Screens.h"
 
 #include "stage/runtime/Stage.h"
 #include "stage/scene/BitmapLabel.h"

@@ -2,11 +2,11 @@
 
 #include "support/GameHarness.h"
 
-#include "app/Screens.h"
 #include "menus/ScorllMainLayer.h"
 #include "menus/ScrollViewScene.h"
 #include "state/DataImport.h"
 #include "state/DataModel.h"
+#include "ui/Screens.h"
 
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Scene.h"

@@ -3,8 +3,6 @@
 #include "state/GameKeys.h"
 #include "state/SaveSlots.h"
 
-#include "stage/platform/headless/Dumps.h"
-
 #include <climits>
 #include <functional>
 
@@ -176,11 +174,6 @@ TEST_F(ModelTest, EverySlotLoadsIntoItsPropertyAndTheDumpNamesThemAll) {
     model->setUnlockTrue6(0);
     EXPECT_EQ(model->getUnlockTrue(6), 0);
     EXPECT_EQ(loadDataByKey(52), 1052) << "a setter never writes its slot";
-
-    DataModel::registerModelDump();
-    bool known = false;
-    EXPECT_EQ(stage::dumpByName("model", known), model->dump());
-    EXPECT_TRUE(known);
 }
 
 TEST_F(ModelTest, SaveDataByKeyValueStoresDecimalTextUnderTheSlotKey) {

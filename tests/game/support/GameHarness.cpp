@@ -2,17 +2,17 @@
 
 #include "app/AppDelegate.h"
 #include "app/Backends.h"
-#include "app/HostLink.h"
-#include "app/Screens.h"
+#include "host/HostLink.h"
 #include "state/DataImport.h"
 #include "state/DataModel.h"
+#include "ui/Screens.h"
 
 #include "stage/assets/BitmapFont.h"
 #include "stage/assets/Files.h"
 #include "stage/assets/FrameCache.h"
 #include "stage/assets/Texture.h"
 #include "stage/base/Log.h"
-#include "stage/host/desktop/RecordingHost.h"
+#include "stage/host/RecordingHost.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Scene.h"
 
@@ -50,7 +50,7 @@ void GameHarness::SetUp() {
 
 void GameHarness::installServices() {
     Backends::useHeadless(360, 640);
-    Stage::get().setHost(std::make_unique<RecordingHost>());
+    Stage::get().setHost(std::make_unique<RecordingHost>(HostLink::methods()));
     ASSERT_TRUE(Backends::openStore(dataDir));
 }
 
@@ -91,6 +91,43 @@ void GameHarness::move(int id, float x, float y) {
 void GameHarness::up(int id, float x, float y) {
     Stage::get().queueDesignTouches(TouchPhase::Ended, {{id, {x, y}}});
     frames(1);
+}
+
+namespace {
+std::vector<std::pair<int, Vec2>> points(std::initializer_list<GameHarness::Finger> fingers) {
+    std::vector<std::pair<int, Vec2>> out;
+    for (const auto& f : fingers)
+        out.push_back({f.id, {f.x, f.y}});
+    return out;
+}
+} // namespace
+
+void GameHarness::downAll(std::initializer_list<Finger> fingers) {
+    Stage::get().queueDesignTouches(TouchPhase::Began, points(fingers));
+    frames(1);
+}
+
+void GameHarness::moveAll(std::initializer_list<Finger> fingers) {
+    Stage::get().queueDesignTouches(TouchPhase::Moved, points(fingers));
+    frames(1);
+}
+
+void GameHarness::upAll(std::initializer_list<Finger> fingers) {
+    Stage::get().queueDesignTouches(TouchPhase::Ended, points(fingers));
+    frames(1);
+}
+
+void GameHarness::tapAll(std::initializer_list<Finger> fingers) {
+    downAll(fingers);
+    upAll(fingers);
+}
+
+bool GameHarness::waitUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int n = 0; n < maxFrames; ++n) {
+        if (done()) return true;
+        frames(1);
+    }
+    return done();
 }
 
 void GameHarness::tap(float x, float y) {

@@ -17,6 +17,13 @@
 #include <vector>
 
 class GameHarness : public ::testing::Test {
+public:
+    // One finger of a several-finger event, in design units.
+    struct Finger {
+        int id;
+        float x, y;
+    };
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -31,6 +38,14 @@ protected:
     void down(int id, float x, float y);
     void move(int id, float x, float y);
     void up(int id, float x, float y);
+    // Several fingers in one event (one frame), as fingers landing or lifting together do.
+    void downAll(std::initializer_list<Finger> fingers);
+    void moveAll(std::initializer_list<Finger> fingers);
+    void upAll(std::initializer_list<Finger> fingers);
+    // Every finger of the list touches down together and lifts together a frame later.
+    void tapAll(std::initializer_list<Finger> fingers);
+    // Runs frames until `done` holds, at most `maxFrames`; whether it came to hold.
+    bool waitUntil(const std::function<bool()>& done, int maxFrames = 600);
     void key(stage::Key k = stage::Key::Back);
     // A call from the host (arguments as the script gives them), delivered in the next frame.
     void hostSays(const std::string& method, std::vector<stage::HostArg> args);

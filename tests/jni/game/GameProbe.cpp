@@ -3,7 +3,7 @@
 // Everything here goes through the game's own library, so the game under test is that library.
 #include "app/AppDelegate.h"
 #include "app/Backends.h"
-#include "app/HostLink.h"
+#include "host/HostLink.h"
 #include "state/DataModel.h"
 
 #include "stage/assets/Files.h"

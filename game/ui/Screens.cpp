@@ -1,4 +1,4 @@
-#include "app/Screens.h"
+#include "ui/Screens.h"
 
 #include "stage/base/Log.h"
 #include "stage/runtime/Stage.h"

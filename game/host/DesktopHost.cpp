@@ -1,13 +1,14 @@
-#include "stage/host/desktop/DesktopHost.h"
+#include "host/DesktopHost.h"
+#include "host/HostLink.h"
+
 #include "stage/base/Log.h"
 #include "stage/runtime/Stage.h"
 
 #include <algorithm>
 
-namespace stage {
+using namespace stage;
 
 namespace {
-constexpr const char* kCommandSignature = "(ILjava/lang/String;)V";
 
 std::string describe(const std::vector<HostArg>& args) {
     std::string out;
@@ -22,7 +23,7 @@ std::string describe(const std::vector<HostArg>& args) {
 } // namespace
 
 DesktopHost::Options::Options()
-    : version(STAGE_PROJECT_VERSION), clockSeconds([] { return Stage::get().clock().nowMillis() / 1000; }) {}
+    : version(TIDY_VERSION), clockSeconds([] { return Stage::get().clock().nowMillis() / 1000; }) {}
 
 DesktopHost::DesktopHost(Options options) : options_(std::move(options)) {}
 
@@ -35,20 +36,10 @@ DesktopHost::~DesktopHost() {
     if (laterThread_.joinable()) laterThread_.join();
 }
 
-const std::vector<DesktopHost::Method>& DesktopHost::methods() {
-    static const std::vector<Method> all{
-        {kActivity, "getAppVersion", "()V"},
-        {kActivity, "JavaCmd", kCommandSignature},
-        {kActivity, "talkingDataUnlock", "(I)V"},
-        {kActivity, "talkingDataStar", "(Ljava/lang/String;I)V"},
-    };
-    return all;
-}
-
 bool DesktopHost::invoke(const std::string& className, const std::string& method,
                          const std::string& signature, const std::vector<HostArg>& args) {
-    const auto& known = methods();
-    if (std::find(known.begin(), known.end(), Method{className, method, signature}) == known.end())
+    const auto& known = HostLink::methods();
+    if (std::find(known.begin(), known.end(), HostMethod{className, method, signature}) == known.end())
         return false;
     if (!argsMatch(signature, args)) {
         logError("host " + method + signature + " called with (" + describe(args) + ")");
@@ -132,5 +123,3 @@ void DesktopHost::runLater() {
         }
     }
 }
-
-} // namespace stage

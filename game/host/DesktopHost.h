@@ -11,16 +11,12 @@
 #include <thread>
 #include <vector>
 
-namespace stage {
-
 // Plays the part of the phone's host application on the desktop. It offers the activity's static
 // methods and answers the way the host does: the version (and the folder of data to import, when
 // there is one) on the version request, a rewarded advertisement reported as watched a moment
 // later from a thread of its own, the clock on request. Everything else it only logs.
-class DesktopHost : public HostBridge {
+class DesktopHost : public stage::HostBridge {
 public:
-    static constexpr const char* kActivity = "com/vestrel/pellorindane/mvolt/AppActivity";
-
     struct Options {
         Options();
         std::string version;
@@ -36,34 +32,28 @@ public:
         // The clock reported on request, in seconds; by default the stage's clock.
         std::function<int64_t()> clockSeconds;
     };
-    struct Method {
-        std::string className, name, signature;
-        auto operator<=>(const Method&) const = default;
-    };
 
     explicit DesktopHost(Options options = Options());
     ~DesktopHost() override;
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
-    // The host methods the desktop offers, as the phone's host does.
-    static const std::vector<Method>& methods();
     const Options& options() const { return options_; }
 
 protected:
     bool invoke(const std::string& className, const std::string& method, const std::string& signature,
-                const std::vector<HostArg>& args) override;
+                const std::vector<stage::HostArg>& args) override;
 
 private:
     void command(int code, const std::string& text);
-    void deliverLater(std::chrono::milliseconds delay, std::string method, std::vector<HostArg> args);
-    void deliverAfterFrames(int frames, std::string method, std::vector<HostArg> args);
+    void deliverLater(std::chrono::milliseconds delay, std::string method, std::vector<stage::HostArg> args);
+    void deliverAfterFrames(int frames, std::string method, std::vector<stage::HostArg> args);
     void runLater();
 
     struct Pending {
         std::chrono::steady_clock::time_point due;
         std::string method;
-        std::vector<HostArg> args;
+        std::vector<stage::HostArg> args;
     };
     Options options_;
     std::mutex laterMutex_;
@@ -72,5 +62,3 @@ private:
     bool stopping_ = false;
     std::thread laterThread_;
 };
-
-} // namespace stage

@@ -1,4 +1,4 @@
-#include "app/HostLink.h"
+#include "host/HostLink.h"
 
 #include "state/DataImport.h"
 #include "state/DataModel.h"
@@ -58,6 +58,16 @@ void handle(const std::string& method, const std::vector<stage::HostArg>& args) 
     } else {
         stage::logWarning("the host called " + method + ", which the game does not know");
     }
+}
+
+const std::vector<stage::HostMethod>& methods() {
+    static const std::vector<stage::HostMethod> all{
+        {kActivity, "getAppVersion", "()V"},
+        {kActivity, "JavaCmd", "(ILjava/lang/String;)V"},
+        {kActivity, "talkingDataUnlock", "(I)V"},
+        {kActivity, "talkingDataStar", "(Ljava/lang/String;I)V"},
+    };
+    return all;
 }
 
 const std::string& versionText() {

@@ -1,4 +1,4 @@
-#include "stage/host/desktop/RecordingHost.h"
+#include "stage/host/RecordingHost.h"
 #include "stage/base/Log.h"
 
 #include <algorithm>
@@ -7,7 +7,7 @@ namespace stage {
 
 bool RecordingHost::invoke(const std::string& className, const std::string& method,
                            const std::string& signature, const std::vector<HostArg>& args) {
-    if (std::find(known_.begin(), known_.end(), Method{className, method, signature}) == known_.end())
+    if (std::find(known_.begin(), known_.end(), HostMethod{className, method, signature}) == known_.end())
         return false;
     // A real host could not take the call either, so a mismatch shows up as an error in tests.
     if (!argsMatch(signature, args)) {

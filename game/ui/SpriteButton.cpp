@@ -1,18 +1,18 @@
-#include "level/SpriteButton.h"
+#include "ui/SpriteButton.h"
 
 #include "stage/actions/Actions.h"
 #include "stage/audio/Audio.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Node.h"
 
-namespace SpriteButton {
-
-bool isInSprite(const stage::Node* node, const stage::Touch* touch) {
+bool isInSprite(const stage::Touch* touch, const stage::Node* node) {
     if (!node || !touch) return false;
-    stage::Vec2 at = touch->getLocation();
-    if (const stage::Node* parent = node->getParent()) at = parent->convertToNodeSpace(at);
-    return node->boundingBox().contains(at);
+    const stage::Node* parent = node->getParent();
+    if (!parent) return false;
+    return node->boundingBox().contains(parent->convertToNodeSpace(touch->getLocation()));
 }
+
+namespace SpriteButton {
 
 void press(stage::Node* button) {
     if (!button) return;

@@ -10,6 +10,8 @@
 namespace HostLink {
 
 constexpr const char* kActivity = "com/vestrel/pellorindane/mvolt/AppActivity";
+// The activity's static methods the game calls, with their signatures.
+const std::vector<stage::HostMethod>& methods();
 // Labels of the star analytics event are cut to this many bytes (at a character boundary).
 constexpr size_t kMaxLabelBytes = 99;
 

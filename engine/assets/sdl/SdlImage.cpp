@@ -1,0 +1,35 @@
+// Image decoding through SDL_image.
+#include "stage/assets/Image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+namespace stage {
+
+bool decodeImageFile(const std::string& path, Image& out, std::string& why) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        why = IMG_GetError();
+        return false;
+    }
+    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? loaded
+                            : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba != loaded) SDL_FreeSurface(loaded);
+    if (!rgba) {
+        why = SDL_GetError();
+        return false;
+    }
+    out = Image(rgba->w, rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(out.row(y), static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    size_t(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+} // namespace stage
