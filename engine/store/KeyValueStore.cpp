@@ -234,8 +234,12 @@ std::string KeyValueStore::flushEntries() {
             st.bind(3, entry->value);
         }
         if (!(ok = sqlite3_step(st.stmt) == SQLITE_DONE)) break;
+        if (writeHook_) writeHook_(key);
     }
-    if (ok && exec(db_, "COMMIT") == SQLITE_OK) return "";
+    if (ok && exec(db_, "COMMIT") == SQLITE_OK) {
+        if (writeHook_) writeHook_("");
+        return "";
+    }
     // Keep the message of what failed, not of the rollback.
     std::string message = sqlite3_errmsg(db_);
     exec(db_, "ROLLBACK");

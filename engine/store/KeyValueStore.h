@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +40,9 @@ public:
     void setBusyWait(int milliseconds) { busyWaitMs_ = milliseconds; }
     // Caps the file at this many pages, as a full disk would (tests).
     void setPageLimit(int pages);
+    // Called after each entry is written inside its transaction (with its key) and after each
+    // commit (with an empty key): where a crash test stops the process.
+    void setWriteHook(std::function<void(const std::string& key)> hook) { writeHook_ = std::move(hook); }
     // Writes kept in memory because the file did not take them.
     size_t pendingWrites() const { return pending_.size(); }
 
@@ -90,6 +94,7 @@ private:
     int batchDepth_ = 0;
     bool toldNotSaving_ = false;
     std::string notAStoreWhy_;
+    std::function<void(const std::string&)> writeHook_;
     // Writes not yet in the file; an empty entry is a removal.
     std::map<std::string, std::optional<Entry>> pending_;
 };
