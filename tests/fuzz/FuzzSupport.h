@@ -1,7 +1,7 @@
 #pragma once
 
 // What every fuzz target shares: a scratch folder that serves as the resource and the writable
-// folder (with the test pictures in it), a quiet log, and writing one input into a file there.
+// folder (with the test pictures in it), and writing one input into a file there.
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
 #include "stage/base/Ref.h"
@@ -23,7 +23,6 @@ inline const std::filesystem::path& scratch() {
                                        std::filesystem::copy_options::overwrite_existing);
         stage::Files::get().setResourceDir(made.string());
         stage::Files::get().setWritableDir(made.string());
-        stage::setLogSink([](stage::LogLevel, const std::string&) {});
         return made;
     }();
     return dir;
