@@ -157,8 +157,6 @@ void FrameCache::unloadSheet(const std::string& plistFile) {
     if (it == sheets_.end()) return;
     for (const auto& name : it->second.names)
         frames_.erase(name);
-    Texture* page = TextureCache::get().find(it->second.page);
-    if (page && page->referenceCount() == 1) TextureCache::get().remove(it->second.page);
     sheets_.erase(it);
 }
 

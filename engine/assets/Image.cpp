@@ -1,6 +1,7 @@
 #include "stage/assets/Image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace stage {
@@ -12,6 +13,87 @@ void Image::copyIn(const Image& from, int x, int y) {
     for (int row = top; row < bottom; ++row)
         std::memcpy(this->row(row) + size_t(left) * 4, from.row(row - y) + size_t(left - x) * 4,
                     size_t(right - left) * 4);
+}
+
+namespace {
+
+// The taps of one output pixel: the first source index and a weight per source pixel from there.
+struct Taps {
+    int first = 0;
+    std::vector<float> weights;
+};
+
+std::vector<Taps> tapsFor(int from, int to) {
+    std::vector<Taps> out(static_cast<size_t>(to));
+    const double scale = double(to) / double(from);
+    const double support = std::max(1.0, 1.0 / scale); // in source pixels, either side
+    for (int o = 0; o < to; ++o) {
+        const double centre = (o + 0.5) / scale - 0.5;
+        int lo = int(std::floor(centre - support)) + 1, hi = int(std::ceil(centre + support)) - 1;
+        lo = std::max(lo, 0);
+        hi = std::min(hi, from - 1);
+        Taps& t = out[size_t(o)];
+        t.first = lo;
+        double total = 0;
+        for (int i = lo; i <= hi; ++i) {
+            double w = std::max(0.0, 1.0 - std::fabs(i - centre) / support);
+            t.weights.push_back(float(w));
+            total += w;
+        }
+        if (t.weights.empty()) {
+            t.first = std::clamp(int(std::lround(centre)), 0, from - 1);
+            t.weights.push_back(1);
+            total = 1;
+        }
+        for (float& w : t.weights)
+            w = float(w / total);
+    }
+    return out;
+}
+
+} // namespace
+
+Image Image::resampled(int w, int h) const {
+    if (empty() || w <= 0 || h <= 0) return Image();
+    if (w == width && h == height) return *this;
+    // Premultiplied floats, so a transparent neighbour adds no colour of its own.
+    std::vector<float> src(size_t(width) * size_t(height) * 4);
+    for (size_t p = 0; p < size_t(width) * size_t(height); ++p) {
+        const float a = rgba[p * 4 + 3] / 255.0f;
+        for (int ch = 0; ch < 3; ++ch)
+            src[p * 4 + size_t(ch)] = rgba[p * 4 + size_t(ch)] * a;
+        src[p * 4 + 3] = rgba[p * 4 + 3];
+    }
+    const std::vector<Taps> across = tapsFor(width, w), down = tapsFor(height, h);
+    std::vector<float> wide(size_t(w) * size_t(height) * 4, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Taps& t = across[size_t(x)];
+            float* o = &wide[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            for (size_t k = 0; k < t.weights.size(); ++k) {
+                const float* s = &src[(size_t(y) * size_t(width) + size_t(t.first) + k) * 4];
+                for (int ch = 0; ch < 4; ++ch)
+                    o[ch] += s[ch] * t.weights[k];
+            }
+        }
+    Image out(w, h);
+    for (int y = 0; y < h; ++y) {
+        const Taps& t = down[size_t(y)];
+        for (int x = 0; x < w; ++x) {
+            float px[4] = {0, 0, 0, 0};
+            for (size_t k = 0; k < t.weights.size(); ++k) {
+                const float* s = &wide[((size_t(t.first) + k) * size_t(w) + size_t(x)) * 4];
+                for (int ch = 0; ch < 4; ++ch)
+                    px[ch] += s[ch] * t.weights[k];
+            }
+            uint8_t* o = out.row(y) + size_t(x) * 4;
+            const float a = std::clamp(px[3], 0.0f, 255.0f);
+            o[3] = uint8_t(std::lround(a));
+            for (int ch = 0; ch < 3; ++ch)
+                o[ch] = a > 0 ? uint8_t(std::clamp(std::lround(px[ch] * 255.0f / a), 0L, 255L)) : 0;
+        }
+    }
+    return out;
 }
 
 } // namespace stage

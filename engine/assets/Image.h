@@ -20,6 +20,10 @@ struct Image {
     // Copies `from` over this image with its top-left corner at (x, y), replacing what was there
     // (no blending) and clipped to this image.
     void copyIn(const Image& from, int x, int y);
+    // The image resampled to w x h pixels, once and well: a tent filter as wide as a source pixel
+    // or an output pixel, whichever is larger (bilinear when enlarging, an area average when
+    // reducing), in premultiplied alpha so transparent edges keep their colour.
+    Image resampled(int w, int h) const;
 };
 
 // Decodes an image file (PNG, JPEG, ...) at `path`; on failure `why` says what went wrong. The

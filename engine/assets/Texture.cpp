@@ -19,6 +19,23 @@ bool Texture::init(Image pixels, const std::string& name) {
 
 Texture::~Texture() {
     dropRendererData();
+    if (cached_) TextureCache::get().forget(this);
+}
+
+const Image& Texture::getImage() const {
+    if (image_.empty() && !name_.empty()) {
+        std::string why, path = Files::get().resourcePath(name_);
+        if (path.empty() || !decodeImageFile(path, image_, why) || image_.width != width_ ||
+            image_.height != height_) {
+            logError("cannot decode image " + name_ + " again" + (why.empty() ? "" : ": " + why));
+            image_ = Image(width_, height_);
+        }
+    }
+    return image_;
+}
+
+void Texture::releasePixels() const {
+    if (!name_.empty()) image_ = Image();
 }
 
 void Texture::setRendererData(const void* owner, std::unique_ptr<RendererData> data) const {
@@ -80,6 +97,7 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
     Texture* t = Texture::create(std::move(pixels), file);
     if (!t) return fail("image " + file + " holds no pixels");
     textures_[file] = t;
+    t->cached_ = true;
     return t;
 }
 
@@ -93,12 +111,27 @@ Texture* TextureCache::load(const std::string& file) {
 
 Texture* TextureCache::find(const std::string& file) const {
     auto it = textures_.find(file);
-    return it == textures_.end() ? nullptr : it->second.get();
+    return it == textures_.end() ? nullptr : it->second;
 }
 
 void TextureCache::remove(const std::string& file) {
-    textures_.erase(file);
     failed_.erase(file);
+    auto it = textures_.find(file);
+    if (it == textures_.end()) return;
+    it->second->cached_ = false;
+    textures_.erase(it);
+}
+
+void TextureCache::clear() {
+    for (auto& [file, texture] : textures_)
+        texture->cached_ = false;
+    textures_.clear();
+    failed_.clear();
+}
+
+void TextureCache::forget(const Texture* texture) {
+    auto it = textures_.find(texture->getFileName());
+    if (it != textures_.end() && it->second == texture) textures_.erase(it);
 }
 
 } // namespace stage

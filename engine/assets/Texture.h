@@ -29,8 +29,16 @@ public:
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    Size getContentSize() const { return {float(width_), float(height_)}; }
-    const Image& getImage() const { return image_; }
+    // Pixels per design unit the picture was drawn at (1 for the 1x art, 2 or 3 for denser sets).
+    float getDensity() const { return density_; }
+    void setDensity(float density) { density_ = density > 0 ? density : 1; }
+    // The size in design units.
+    Size getContentSize() const { return {float(width_) / density_, float(height_) / density_}; }
+    // The pixels; a texture from a file whose pixels were let go decodes them again.
+    const Image& getImage() const;
+    // Lets go of the pixels once a renderer holds its own copy: a texture from a file can decode
+    // them again when they are needed; one made in memory keeps them.
+    void releasePixels() const;
     const std::string& getFileName() const { return name_; }
 
     // The slot holds one renderer's data at a time; owner tells them apart.
@@ -39,17 +47,23 @@ public:
     void dropRendererData() const { setRendererData(nullptr, nullptr); }
 
 private:
-    Image image_;
+    friend class TextureCache;
+    mutable Image image_;
     int width_ = 0, height_ = 0;
+    float density_ = 1;
     std::string name_;
+    bool cached_ = false;
     mutable const void* owner_ = nullptr;
     mutable std::unique_ptr<RendererData> data_;
 };
 
-// Images loaded by bare resource file name, each decoded once.
+// Images loaded by bare resource file name, each decoded once while anything holds it: the cache
+// itself holds no texture, so a picture that no screen uses any more is freed.
 class TextureCache {
 public:
     static TextureCache& get();
+    // Textures that outlive the cache (held by other statics at exit) no longer report to it.
+    ~TextureCache() { clear(); }
 
     // The texture for a resource image; a missing or undecodable file logs one error and yields null.
     Texture* load(const std::string& file);
@@ -58,15 +72,14 @@ public:
     Texture* find(const std::string& file) const;
     // Forgets the texture of file; nodes that use it keep it alive.
     void remove(const std::string& file);
-    void clear() {
-        textures_.clear();
-        failed_.clear();
-    }
+    void clear();
     // The largest picture side decoded; a file that claims more is refused before any allocation.
     static constexpr int kMaxSide = 8192;
 
 private:
-    std::map<std::string, RefPtr<Texture>> textures_;
+    friend class Texture;
+    void forget(const Texture* texture);
+    std::map<std::string, Texture*> textures_;
     // Files that did not load, with why: not tried again until forgotten.
     std::map<std::string, std::string> failed_;
 };

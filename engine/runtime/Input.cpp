@@ -113,6 +113,14 @@ void InputDispatcher::dispatchKey(Node* scene, Key key) {
     }
 }
 
+void InputDispatcher::dispatchKeyEvent(Node* scene, const KeyEvent& event) {
+    RefPtr<Node> keepScene = scene;
+    for (const auto& l : collect(scene)) {
+        auto* k = dynamic_cast<KeyListener*>(l.get());
+        if (k && hears(k) && k->onKey) k->onKey(event);
+    }
+}
+
 void InputDispatcher::reset() {
     touches_.clear();
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace stage {
@@ -23,6 +24,14 @@ struct Touch {
 };
 
 enum class Key { Back, Menu, Other };
+
+// An ordinary key going down or up, named in lower case as the platform names it ("a", "l",
+// "space", "left shift"). A key held down is pressed once, however long it is held.
+enum class KeyPhase { Pressed, Released };
+struct KeyEvent {
+    KeyPhase phase = KeyPhase::Pressed;
+    std::string name;
+};
 
 // A listener belongs to the node it is added to and hears events only while that node runs
 // unpaused. Listeners of the node drawn last hear first.
@@ -68,12 +77,15 @@ public:
     std::function<void(const std::vector<Touch*>&)> onCancelled;
 };
 
-// Key releases reach every key listener, topmost first, with no swallowing.
+// Keys reach every key listener, topmost first, with no swallowing. onReleased hears the back and
+// menu keys (and Other from scripts) as they are let go; onKey hears ordinary keys by name, both
+// ways. The two are separate streams: a named key never counts as back.
 class KeyListener : public Listener {
 public:
     static KeyListener* create();
     bool init() { return true; }
     std::function<void(Key)> onReleased;
+    std::function<void(const KeyEvent&)> onKey;
 };
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
@@ -84,6 +96,7 @@ public:
     // One event of one phase for several fingers (locations already in design units).
     void dispatchTouches(Node* scene, TouchPhase phase, const std::vector<std::pair<int, Vec2>>& points);
     void dispatchKey(Node* scene, Key key);
+    void dispatchKeyEvent(Node* scene, const KeyEvent& event);
     // Forgets every finger (a scene change or cancel).
     void reset();
     // Fingers currently down, by id.

@@ -93,18 +93,23 @@ void Stage::applyPending() {
 }
 
 void Stage::queueTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& pixels) {
-    QueuedInput in{false, Key::Other, phase, {}};
+    QueuedInput in{false, Key::Other, phase, {}, {}, KeyPhase::Pressed};
     for (const auto& [id, px] : pixels)
         in.points.push_back({id, pixelToDesign(px)});
     inputQueue_.push_back(std::move(in));
 }
 
 void Stage::queueDesignTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& points) {
-    inputQueue_.push_back({false, Key::Other, phase, points});
+    inputQueue_.push_back({false, Key::Other, phase, points, {}, KeyPhase::Pressed});
 }
 
 void Stage::queueKey(Key key) {
-    inputQueue_.push_back({true, key, TouchPhase::Began, {}});
+    inputQueue_.push_back({true, key, TouchPhase::Began, {}, {}, KeyPhase::Pressed});
+}
+
+void Stage::queueKeyEvent(KeyPhase phase, const std::string& name) {
+    if (name.empty()) return;
+    inputQueue_.push_back({true, Key::Other, TouchPhase::Began, {}, name, phase});
 }
 
 void Stage::deliverInput() {
@@ -113,7 +118,9 @@ void Stage::deliverInput() {
     if (isFading()) return; // nothing reaches either scene during a fade
     for (const auto& in : queued) {
         if (!running_ || pending_) break;
-        if (in.isKey)
+        if (in.isKey && !in.keyName.empty())
+            input_.dispatchKeyEvent(running_.get(), {in.keyPhase, in.keyName});
+        else if (in.isKey)
             input_.dispatchKey(running_.get(), in.key);
         else
             input_.dispatchTouches(running_.get(), in.phase, in.points);

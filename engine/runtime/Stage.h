@@ -54,6 +54,8 @@ public:
     // The same in design units (scripts and tests).
     void queueDesignTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& points);
     void queueKey(Key key);
+    // An ordinary key by name (see KeyEvent), delivered in the next frame.
+    void queueKeyEvent(KeyPhase phase, const std::string& name);
 
     // Services, chosen once at start-up.
     Scheduler& scheduler() { return scheduler_; }
@@ -98,6 +100,8 @@ private:
         Key key;
         TouchPhase phase;
         std::vector<std::pair<int, Vec2>> points;
+        std::string keyName; // a named key event when not empty
+        KeyPhase keyPhase = KeyPhase::Pressed;
     };
     std::vector<QueuedInput> inputQueue_;
 

@@ -107,6 +107,8 @@ void TextLabel::renderPicture(float scale) {
                       int(std::lround((top + float(i) * lineHeight_) * scale)));
     }
     picture_ = Texture::create(std::move(canvas), "");
+    // Drawn at the screen's own pixels: the renderer copies it as it is.
+    if (picture_) picture_->setDensity(scale);
 }
 
 void TextLabel::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
@@ -114,7 +116,7 @@ void TextLabel::draw(Renderer& renderer, const Transform& world, uint8_t opacity
     float scale = Stage::get().getWindowPixels().width / Stage::get().getVisibleSize().width;
     if (!picture_ || pictureScale_ != scale) renderPicture(scale);
     if (!picture_) return;
-    Size px = picture_->getContentSize();
+    Size px{float(picture_->getPixelsWide()), float(picture_->getPixelsHigh())};
     Rect dst(0, size_.height - px.height / scale, px.width / scale, px.height / scale);
     renderer.drawQuad(*picture_, {0, 0, px.width, px.height}, dst, world, getColor(), opacity);
 }

@@ -4,12 +4,21 @@
 #include "games/HistoryGame04.h"
 #include "games/HistoryGame05.h"
 #include "games/HistoryGame06.h"
+#include "games/HistoryGame07.h"
+#include "games/HistoryGame08.h"
+#include "games/HistoryGame13.h"
+#include "games/HistoryGame14.h"
+#include "games/HistoryGame17.h"
+#include "games/HistoryGame18.h"
 #include "level/GameshoufeiLayer.h"
 #include "level/HistoryGame00.h"
 #include "menus/GamePauseLayer.h"
 #include "menus/Orderloom.h"
 #include "menus/ScrollViewScene.h"
 #include "ui/Screens.h"
+#include "versus/VSHistoryGame1.h"
+#include "versus/VSHistoryGame2.h"
+#include "versus/VsmodelLayer.h"
 
 // One line per screen class; a class registers the scene factory it offers.
 void registerAllScreens() {
@@ -24,4 +33,13 @@ void registerAllScreens() {
     HistoryGame::registerGame<HistoryGame04>(4);
     HistoryGame::registerGame<HistoryGame05>(5);
     HistoryGame::registerGame<HistoryGame06>(6);
+    HistoryGame::registerGame<HistoryGame07>(7);
+    HistoryGame::registerGame<HistoryGame08>(8);
+    Screens::add(Screen::VersusMenu, VsmodelLayer::createScene);
+    Screens::addGame(19, VSHistoryGame1::scene);
+    Screens::addGame(20, VSHistoryGame2::scene);
+    HistoryGame::registerGame<HistoryGame17>(17);
+    HistoryGame::registerGame<HistoryGame18>(18);
+    HistoryGame::registerGame<HistoryGame13>(13);
+    HistoryGame::registerGame<HistoryGame14>(14);
 }

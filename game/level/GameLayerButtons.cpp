@@ -6,6 +6,7 @@
 #include "level/HistoryGame.h"
 #include "level/LevelTable.h"
 #include "level/Shade.h"
+#include "level/StarBurst.h"
 #include "state/DataModel.h"
 #include "state/GameKeys.h"
 #include "ui/SpriteButton.h"
@@ -16,16 +17,10 @@
 #include "stage/scene/Menu.h"
 #include "stage/scene/Sprite.h"
 
-#include <cstdlib>
-
 using namespace stage;
 
 namespace {
 constexpr float W = 480;
-
-int randomBelow(int n) {
-    return int(lrand48() % n);
-}
 
 // A swallowing shade that grows in from nothing.
 ColorLayer* popupShade(uint8_t alpha) {
@@ -171,9 +166,7 @@ void GameLayer::updatepromptVs() {
 void GameLayer::promptVsSure() {
     LevelTable::unloadLevelSheets();
     game_->releaseArr();
-    if (leaveTo(Screen::VersusMenu)) return;
-    logInfo("results: no two-player menu in this build; going to the main menu instead");
-    leaveTo(Screen::MainMenu);
+    leaveTo(Screen::VersusMenu);
 }
 
 void GameLayer::promptVsClear() {
@@ -201,24 +194,7 @@ void GameLayer::starAction(float) {
     }
 }
 
-// Eighteen stars thrown from one upper corner of the screen to fall across its middle.
+// Eighteen stars from one upper corner of the screen, falling across its middle.
 void GameLayer::fireBurst(bool fromLeft) {
-    const float H = View::height();
-    const int e = int(H * 3 / 8 - 50);
-    for (int k = 80; k <= 1440; k += 80) {
-        auto* star = Sprite::createWithFrame("star" + std::to_string(randomBelow(5) + 1) + ".png");
-        if (!star) return;
-        auto control = [&] {
-            const int a = randomBelow(21), b = randomBelow(250);
-            return fromLeft ? Vec2(float(k / 4 - a - 15), H - b + 20) : Vec2(W - k / 4 + a - 15, H - b + 20);
-        };
-        const Vec2 c1 = control(), c2 = control();
-        const float endY = float(e + randomBelow(101));
-        star->setPosition(fromLeft ? 0 : W, H);
-        star->setVisible(false);
-        auto* path = EaseOut::create(BezierTo::create(1.0f, c1, c2, {fromLeft ? float(k) : W - k, endY}), 2);
-        star->runAction(Sequence::create(Show::create(), Spawn::create(path, FadeOut::create(2.0f)),
-                                         RemoveSelf::create()));
-        hudBatch_->addChild(star, 25);
-    }
+    StarBurst::fire(hudBatch_, 25, {fromLeft ? 0 : W, View::height(), !fromLeft, true}, 2.0f);
 }

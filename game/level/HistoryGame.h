@@ -109,6 +109,9 @@ struct GameParams {
     HudOrder z;
     TouchGate gate = TouchGate::GameTouches;
     TouchMode touchMode = TouchMode::OneByOne;
+    // All at once: a finger pressing the pause button takes its whole event, so the other fingers
+    // of that event reach no touchesBegan (their ends still come).
+    bool pauseTakesEvent = false;
 
     // The table's values for level 1..18; the rest is left at its defaults.
     static GameParams forLevel(int level);
@@ -210,6 +213,8 @@ protected:
 
     // The warning may sound again the next time the clock is at ten seconds or less.
     void rearmWarning();
+    // Background music on when the player has it on, else paused.
+    void startMusic();
 
     // --- The play toolkit ---
     // When a time bonus lets the ten-second warning sound again.
@@ -258,7 +263,6 @@ private:
     void buildBackdrop();
     void buildHud();
     void buildBar();
-    void startMusic();
     void lightMarks(int score);
     // Where a score sits along the bar: score * 190 / target, in whole units.
     int barOffset(int score) const;

@@ -94,6 +94,7 @@ void HistoryGame::onTouchesBegan(const std::vector<Touch*>& touches) {
             game.push_back(touch);
     }
     if (ignored) logDebug("touches ignored: the level is not taking touches now");
+    if (pressed && params_.pauseTakesEvent) return;
     if (!game.empty()) touchesBegan(game);
 }
 

@@ -139,6 +139,32 @@ TEST_F(InputTest, KeysReachEveryKeyListenerTopmostFirst) {
     EXPECT_EQ(heard, (std::vector<std::string>{"upper:back", "lower:back", "upper:menu", "lower:menu"}));
 }
 
+// Named keys come both ways to onKey only: a game's player keys never read as back.
+TEST_F(InputTest, NamedKeysReachOnKeyAndNeverTheBackStream) {
+    std::vector<std::string> heard;
+    Node* n = Node::create();
+    scene->addChild(n);
+    auto* k = KeyListener::create();
+    k->onReleased = [&heard](Key) { heard.push_back("released"); };
+    k->onKey = [&heard](const KeyEvent& e) {
+        heard.push_back(e.name + (e.phase == KeyPhase::Pressed ? ":down" : ":up"));
+    };
+    n->addListener(k);
+    Stage::get().queueKeyEvent(KeyPhase::Pressed, "a");
+    Stage::get().queueKeyEvent(KeyPhase::Pressed, "l");
+    Stage::get().queueKeyEvent(KeyPhase::Released, "a");
+    Stage::get().queueKeyEvent(KeyPhase::Released, "");
+    frames(1);
+    n->pauseTree();
+    Stage::get().queueKeyEvent(KeyPhase::Released, "l");
+    frames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a:down", "l:down", "a:up"}));
+    n->resumeTree();
+    Stage::get().queueKey(Key::Back);
+    frames(1);
+    EXPECT_EQ(heard.back(), "released");
+}
+
 TEST_F(InputTest, HandlerMayRemoveItsOwnNode) {
     Probe p = addProbe(scene, log, "self", true, true);
     p.listener->onEnded = [this, node = p.node](Touch*) {

@@ -22,7 +22,9 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
         {"# comment\n\ntap 10\n", 3},
         {"wait -1", 1},
         {"frames 2.5", 1},
-        {"key escape", 1},
+        {"key", 1},
+        {"keydown back", 1},
+        {"keyup a b", 1},
         {"down a 1 2", 1},
         {"down 0 1 2 1 3", 1},
         {"up 0 1 2 0 3 4", 1},
@@ -38,12 +40,17 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
     }
     int line = 0;
     std::string error;
-    auto ok = parseScript("wait 1.5\ntap 240 160 # go\nhost JavaReturnCode 5 true\ndump tree out.json\n",
+    auto ok = parseScript("wait 1.5\ntap 240 160 # go\nhost JavaReturnCode 5 true\ndump tree out.json\n"
+                          "key back\nkeydown left_shift\nkeyup a\n",
                           line, error);
     ASSERT_TRUE(ok);
-    ASSERT_EQ(ok->size(), 4u);
+    ASSERT_EQ(ok->size(), 7u);
     EXPECT_EQ((*ok)[0].frames, 90);
     EXPECT_EQ((*ok)[2].args, (std::vector<std::string>{"5", "true"}));
+    EXPECT_EQ((*ok)[4].kind, ScriptCommand::Kind::Key);
+    EXPECT_EQ((*ok)[5].kind, ScriptCommand::Kind::KeyDown);
+    EXPECT_EQ((*ok)[5].name, "left shift");
+    EXPECT_EQ((*ok)[6].kind, ScriptCommand::Kind::KeyUp);
 
     auto both = parseScript("down 0 10 20 1 30 40\n", line, error);
     ASSERT_TRUE(both);

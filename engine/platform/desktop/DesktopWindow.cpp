@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace stage {
@@ -64,10 +65,23 @@ int DesktopWindow::fingerId(long long sdlFinger) {
     return 10;
 }
 
+namespace {
+// SDL's name of the key in lower case ("a", "space", "left shift"); empty for an unnamed key.
+std::string keyName(SDL_Keycode k) {
+    std::string name = SDL_GetKeyName(k);
+    for (char& c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+} // namespace
+
 void DesktopWindow::handleEvents(Application& app) {
     Stage& stage = Stage::get();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (addTouch(e)) continue;
+        // A key or a change of the window keeps its place after the touches that came before it.
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_WINDOWEVENT) touches_.flush(stage);
         switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -84,33 +98,13 @@ void DesktopWindow::handleEvents(Application& app) {
                 app.willEnterForeground();
             }
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                stage.queueTouches(TouchPhase::Began, {{0, {float(e.button.x), float(e.button.y)}}});
+        case SDL_KEYDOWN:
+            // Holding a key gives one press: the system's repeats are not new presses.
+            if (!e.key.repeat) stage.queueKeyEvent(KeyPhase::Pressed, keyName(e.key.keysym.sym));
             break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.state & SDL_BUTTON_LMASK)
-                stage.queueTouches(TouchPhase::Moved, {{0, {float(e.motion.x), float(e.motion.y)}}});
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                stage.queueTouches(TouchPhase::Ended, {{0, {float(e.button.x), float(e.button.y)}}});
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            Size px = stage.getWindowPixels();
-            Vec2 at{e.tfinger.x * px.width, e.tfinger.y * px.height};
-            int id = fingerId(e.tfinger.fingerId);
-            TouchPhase phase = e.type == SDL_FINGERDOWN     ? TouchPhase::Began
-                               : e.type == SDL_FINGERMOTION ? TouchPhase::Moved
-                                                            : TouchPhase::Ended;
-            stage.queueTouches(phase, {{id, at}});
-            if (phase == TouchPhase::Ended) fingers_[id - 1] = 0;
-            break;
-        }
         case SDL_KEYUP: {
             SDL_Keycode k = e.key.keysym.sym;
+            stage.queueKeyEvent(KeyPhase::Released, keyName(k));
             if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) stage.queueKey(Key::Back);
             if (k == SDLK_F1) stage.queueKey(Key::Menu);
             if (k == SDLK_F11) {
@@ -128,6 +122,37 @@ void DesktopWindow::handleEvents(Application& app) {
         default:
             break;
         }
+    }
+    touches_.flush(stage);
+}
+
+bool DesktopWindow::addTouch(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT)
+            touches_.add(e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended, 0,
+                         {float(e.button.x), float(e.button.y)});
+        return true;
+    case SDL_MOUSEMOTION:
+        if (e.motion.state & SDL_BUTTON_LMASK)
+            touches_.add(TouchPhase::Moved, 0, {float(e.motion.x), float(e.motion.y)});
+        return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        Size px = Stage::get().getWindowPixels();
+        Vec2 at{e.tfinger.x * px.width, e.tfinger.y * px.height};
+        int id = fingerId(e.tfinger.fingerId);
+        TouchPhase phase = e.type == SDL_FINGERDOWN     ? TouchPhase::Began
+                           : e.type == SDL_FINGERMOTION ? TouchPhase::Moved
+                                                        : TouchPhase::Ended;
+        touches_.add(phase, id, at);
+        if (phase == TouchPhase::Ended) fingers_[id - 1] = 0;
+        return true;
+    }
+    default:
+        return false;
     }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "stage/platform/desktop/FrameTouches.h"
+
 #include <memory>
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace stage {
 
@@ -11,8 +14,8 @@ class Application;
 class Renderer;
 
 // The desktop platform: one resizable window and the SDL event loop. The mouse is one finger, a
-// touchscreen gives every finger; Escape/Backspace is Back, F1 is Menu, F11 toggles full screen,
-// F12 saves a screenshot into the data folder.
+// touchscreen gives every finger, those of one frame together (FrameTouches); Escape/Backspace is
+// Back, F1 is Menu, F11 toggles full screen, F12 saves a screenshot into the data folder.
 class DesktopWindow {
 public:
     DesktopWindow() = default;
@@ -32,12 +35,15 @@ public:
 
 private:
     void handleEvents(Application& app);
+    // Gathers a mouse or finger event into this frame's touches; false for any other event.
+    bool addTouch(const SDL_Event& e);
     void syncSize();
     int fingerId(long long sdlFinger);
 
     SDL_Window* window_ = nullptr;
     bool quit_ = false, minimised_ = false;
     long long fingers_[10] = {};
+    FrameTouches touches_;
 };
 
 } // namespace stage

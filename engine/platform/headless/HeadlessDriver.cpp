@@ -80,7 +80,18 @@ bool HeadlessDriver::execute(const ScriptCommand& c) {
         runFrames(1);
         return true;
     case Kind::Key:
-        stage.queueKey(c.name == "back" ? Key::Back : c.name == "menu" ? Key::Menu : Key::Other);
+        if (c.name == "back" || c.name == "menu" || c.name == "other") {
+            stage.queueKey(c.name == "back" ? Key::Back : c.name == "menu" ? Key::Menu : Key::Other);
+        } else {
+            stage.queueKeyEvent(KeyPhase::Pressed, c.name);
+            runFrames(1);
+            stage.queueKeyEvent(KeyPhase::Released, c.name);
+        }
+        runFrames(1);
+        return true;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+        stage.queueKeyEvent(c.kind == Kind::KeyDown ? KeyPhase::Pressed : KeyPhase::Released, c.name);
         runFrames(1);
         return true;
     case Kind::Background:

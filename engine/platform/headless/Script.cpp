@@ -55,11 +55,16 @@ std::string parseWords(const std::vector<std::string>& w, ScriptCommand& c) {
     } else if (verb == "tap") {
         if (!want(3, 3) || !point(1)) return "tap X Y";
         c.kind = Kind::Tap;
-    } else if (verb == "key") {
-        if (!want(2, 2) || (w[1] != "back" && w[1] != "menu" && w[1] != "other"))
-            return "key back|menu|other";
-        c.kind = Kind::Key;
+    } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+        // back, menu and other are the system keys; any other word names an ordinary key, with
+        // "_" standing for a space in names such as left_shift.
+        if (!want(2, 2)) return verb + " back|menu|other|NAME";
+        bool system = w[1] == "back" || w[1] == "menu" || w[1] == "other";
+        if (system && verb != "key") return verb + " NAME (back, menu and other are only let go: key back)";
+        c.kind = verb == "key" ? Kind::Key : verb == "keydown" ? Kind::KeyDown : Kind::KeyUp;
         c.name = w[1];
+        for (char& ch : c.name)
+            if (ch == '_') ch = ' ';
     } else if (verb == "background" || verb == "foreground") {
         if (!want(1, 1)) return verb + " takes nothing";
         c.kind = verb == "background" ? Kind::Background : Kind::Foreground;

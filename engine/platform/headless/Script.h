@@ -8,7 +8,22 @@ namespace stage {
 
 // One parsed script line. Coordinates are design units.
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Down, Move, Up, Tap, Key, Background, Foreground, Host, Shot, Dump };
+    enum class Kind {
+        Wait,
+        Frames,
+        Down,
+        Move,
+        Up,
+        Tap,
+        Key,
+        KeyDown,
+        KeyUp,
+        Background,
+        Foreground,
+        Host,
+        Shot,
+        Dump
+    };
     Kind kind = Kind::Frames;
     int line = 0;
     int frames = 0;  // Wait, Frames
@@ -20,7 +35,7 @@ struct ScriptCommand {
         float x, y;
     };
     std::vector<Finger> fingers;
-    std::string name;              // key name, host method, dump kind
+    std::string name;              // key name (Key: also back/menu/other), host method, dump kind
     std::string file;              // Shot, Dump (empty: standard output)
     std::vector<std::string> args; // Host
 };

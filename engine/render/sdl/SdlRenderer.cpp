@@ -11,16 +11,40 @@
 namespace stage {
 
 // The SDL copy of a texture; removes itself from its renderer's list when the texture goes.
+// The SDL copies of a texture; removes itself from its renderer's list when the texture goes.
+// A texture is prepared once at the screen's scale, so that drawing it at its own size is a plain
+// copy; when the screen has fewer pixels than the texture, a copy as it is serves the quads drawn
+// at any other size (grown, shrunk, turned), so they keep every pixel of detail.
 struct SdlRenderer::TextureData final : Texture::RendererData {
-    TextureData(SdlRenderer* r, const Texture* t, SDL_Texture* s) : owner(r), source(t), texture(s) {}
+    TextureData(SdlRenderer* r, const Texture* t) : owner(r), source(t) {}
     ~TextureData() override {
         owner->cached_.erase(source);
-        SDL_DestroyTexture(texture);
+        for (SDL_Texture* t : {prepared, asIs, sized})
+            if (t) SDL_DestroyTexture(t);
     }
     SdlRenderer* owner;
     const Texture* source;
-    SDL_Texture* texture;
+    SDL_Texture* prepared = nullptr; // at the screen's scale (or as it is when that is 1)
+    float scaleX = 1, scaleY = 1;    // prepared pixels per texture pixel
+    SDL_Texture* asIs = nullptr;     // made when first needed
+    bool opaque = false;             // no pixel lets anything through: copies need no blending
+    // A whole texture drawn stretched at the same size two frames running (a background fitted to
+    // the screen) gets a copy prepared at that size too.
+    SDL_Texture* sized = nullptr;
+    int sizedW = 0, sizedH = 0, lastW = 0, lastH = 0;
 };
+
+namespace {
+// Larger than this and a prepared copy costs more memory than its sharpness is worth; such a
+// texture is uploaded as it is and scaled as it is drawn.
+constexpr int kLargestPrepared = 4096;
+
+bool isOpaque(const Image& image) {
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 255) return false;
+    return true;
+}
+} // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
@@ -85,7 +109,10 @@ void SdlRenderer::setViewport(int pixelWidth, int pixelHeight, float) {
     }
     pixelWidth_ = std::max(pixelWidth, 1);
     pixelHeight_ = std::max(pixelHeight, 1);
-    scale_ = float(pixelWidth_) / 480;
+    const float scale = float(pixelWidth_) / 480;
+    // Textures are prepared for one scale: a new one prepares them again as they are drawn.
+    if (scale != scale_) dropTextures();
+    scale_ = scale;
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = nullptr;
     frameFinished_ = false;
@@ -105,22 +132,47 @@ SDL_Surface* SdlRenderer::surfaceFrom(const Image& image) {
     return converted;
 }
 
-SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
-    if (auto* data = static_cast<TextureData*>(texture.rendererData(this))) return data->texture;
+SDL_Texture* SdlRenderer::upload(const Image& image, const std::string& name) {
     // Blits from the frame's own pixel format are the software renderer's fastest.
-    SDL_Surface* pixels = surfaceFrom(texture.getImage());
+    SDL_Surface* pixels = surfaceFrom(image);
     SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
     SDL_FreeSurface(pixels);
     if (!t) {
-        logError("cannot upload texture " + texture.getFileName() + ": " + SDL_GetError());
+        logError("cannot upload texture " + name + ": " + SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     // Smooth scaling on a GPU; the software renderer stays exact and fast with nearest pixels.
     SDL_SetTextureScaleMode(t, window_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    texture.setRendererData(this, std::make_unique<TextureData>(this, &texture, t));
-    cached_.insert(&texture);
     return t;
+}
+
+SdlRenderer::TextureData* SdlRenderer::textureFor(const Texture& texture) {
+    if (auto* data = static_cast<TextureData*>(texture.rendererData(this))) return data;
+    const Image& image = texture.getImage();
+    const int w = image.width, h = image.height;
+    // Screen pixels per texture pixel: the screen's pixels per design unit over the picture's.
+    const float k = scale_ / texture.getDensity();
+    const int preparedW = int(std::lround(float(w) * k)), preparedH = int(std::lround(float(h) * k));
+    const bool prepare = std::fabs(k - 1) > 1e-3f && preparedW > 0 && preparedH > 0 &&
+                         std::max(preparedW, preparedH) <= kLargestPrepared;
+    auto data = std::make_unique<TextureData>(this, &texture);
+    if (prepare) {
+        data->prepared = upload(image.resampled(preparedW, preparedH), texture.getFileName());
+        data->scaleX = float(preparedW) / float(w);
+        data->scaleY = float(preparedH) / float(h);
+    } else {
+        data->prepared = upload(image, texture.getFileName());
+    }
+    if (!data->prepared) return nullptr;
+    data->opaque = isOpaque(image);
+    // One copy of the pixels: the renderer has its own now. A screen with fewer pixels than the
+    // textures keeps them for the copies it may still need as they are.
+    if (k >= 1) texture.releasePixels();
+    TextureData* kept = data.get();
+    texture.setRendererData(this, std::move(data));
+    cached_.insert(&texture);
+    return kept;
 }
 
 void SdlRenderer::beginFrame(Color4 clear) {
@@ -159,12 +211,31 @@ bool nearZero(float v, float scale) {
 void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world,
                            Color3 color, uint8_t opacity) {
     if (clipEmpty_ || opacity == 0) return;
-    SDL_Texture* tex = textureFor(texture);
-    if (!tex) return;
+    TextureData* data = textureFor(texture);
+    if (!data) return;
     const Transform p = toPixels(world);
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
-    const SDL_Rect from{int(std::lround(src.origin.x)), int(std::lround(src.origin.y)),
-                        int(std::lround(src.size.width)), int(std::lround(src.size.height))};
+    float sx = data->scaleX, sy = data->scaleY;
+    SDL_Texture* tex = data->prepared;
+    if (SDL_Texture* fitted = sizedCopy(*data, texture, src, dst, p)) {
+        tex = fitted;
+        sx = float(data->sizedW) / float(texture.getPixelsWide());
+        sy = float(data->sizedH) / float(texture.getPixelsHigh());
+    }
+    // Fewer screen pixels than texture pixels: only a quad at its own size takes the prepared copy.
+    const bool atOwnSize = nearZero(p.b, size) && nearZero(p.c, size) &&
+                           std::fabs(std::fabs(p.a) - scale_) <= 1e-4f * scale_ &&
+                           std::fabs(std::fabs(p.d) - scale_) <= 1e-4f * scale_;
+    if (sx < 1 && !atOwnSize && tex == data->prepared) {
+        if (!data->asIs) data->asIs = upload(texture.getImage(), texture.getFileName());
+        if (!data->asIs) return;
+        tex = data->asIs;
+        sx = sy = 1;
+    }
+    const int x0 = int(std::lround(src.minX() * sx)), x1 = int(std::lround(src.maxX() * sx));
+    const int y0 = int(std::lround(src.minY() * sy)), y1 = int(std::lround(src.maxY() * sy));
+    const SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextureBlendMode(tex, data->opaque && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (nearZero(p.b, size) && nearZero(p.c, size)) {
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
@@ -178,6 +249,29 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     }
 }
 
+SDL_Texture* SdlRenderer::sizedCopy(TextureData& data, const Texture& texture, const Rect& src,
+                                    const Rect& dst, const Transform& p) {
+    const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    const bool whole =
+        src.minX() == 0 && src.minY() == 0 && src.size.width == float(w) && src.size.height == float(h);
+    if (!whole || !nearZero(p.b, size) || !nearZero(p.c, size)) return nullptr;
+    const int tw = int(std::lround(std::fabs(p.a) * dst.size.width)),
+              th = int(std::lround(std::fabs(p.d) * dst.size.height));
+    const int pw = int(std::lround(float(w) * data.scaleX)), ph = int(std::lround(float(h) * data.scaleY));
+    if (std::abs(tw - pw) <= 1 && std::abs(th - ph) <= 1) return nullptr; // the prepared copy fits
+    if (data.sized && tw == data.sizedW && th == data.sizedH) return data.sized;
+    const bool settled = tw == data.lastW && th == data.lastH;
+    data.lastW = tw;
+    data.lastH = th;
+    if (!settled || tw <= 0 || th <= 0 || std::max(tw, th) > kLargestPrepared) return nullptr;
+    if (data.sized) SDL_DestroyTexture(data.sized);
+    data.sized = upload(texture.getImage().resampled(tw, th), texture.getFileName());
+    data.sizedW = tw;
+    data.sizedH = th;
+    return data.sized;
+}
+
 void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst,
                                   const Transform& p) {
     float x0 = p.a * dst.minX() + p.tx, x1 = p.a * dst.maxX() + p.tx;
@@ -187,6 +281,13 @@ void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const 
     float left = std::round(std::min(x0, x1)), right = std::round(std::max(x0, x1));
     float top = std::round(std::min(y0, y1)), bottom = std::round(std::max(y0, y1));
     SDL_FRect to{left, top, right - left, bottom - top};
+    // A quad drawn at its prepared size may come out a pixel off by rounding; draw it at exactly
+    // its size, a plain copy instead of a scaled blit.
+    if (std::fabs(to.w - float(from.w)) <= 1 && std::fabs(to.h - float(from.h)) <= 1) {
+        to.w = float(from.w);
+        to.h = float(from.h);
+        ++stats_.plainCopies;
+    }
     // Pixels run down, so an upright quad has p.d < 0; anything else is a mirror image.
     int flip = (p.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (p.d > 0 ? SDL_FLIP_VERTICAL : 0);
     if (flip == 0)
@@ -211,6 +312,7 @@ void SdlRenderer::copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect
 
 void SdlRenderer::drawSkewed(SDL_Texture* tex, const Texture& texture, const Rect& src, const Rect& dst,
                              const Transform& p, SDL_Color color) {
+    // Texture coordinates are fractions of the texture, the same for every copy of it.
     float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
     float u0 = src.minX() / tw, u1 = src.maxX() / tw, v0 = src.minY() / th, v1 = src.maxY() / th;
     auto vertex = [&](float x, float y, float u, float v) {

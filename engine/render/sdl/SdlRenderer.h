@@ -35,6 +35,7 @@ public:
     // How many quads each path drew in the last finished frame.
     struct Stats {
         int copies = 0, rotatedCopies = 0, geometry = 0, fills = 0;
+        int plainCopies = 0; // of the copies, those drawn pixel for pixel (no scaling)
     };
     const Stats& lastFrameStats() const { return lastStats_; }
     SDL_Renderer* sdl() const { return renderer_; }
@@ -48,7 +49,13 @@ private:
     struct TextureData;
     SdlRenderer() = default;
     bool createOffscreenTarget(int w, int h);
-    SDL_Texture* textureFor(const Texture& texture);
+    // The SDL copy of a texture, prepared once for this renderer's pixels per design unit.
+    TextureData* textureFor(const Texture& texture);
+    SDL_Texture* upload(const Image& image, const std::string& name);
+    // The copy of a whole texture prepared at the size it is being stretched to, once it has been
+    // drawn at that size before; null to draw from the usual copy.
+    SDL_Texture* sizedCopy(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
+                           const Transform& pixels);
     void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
     void copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
     void drawSkewed(SDL_Texture* tex, const Texture& texture, const Rect& src, const Rect& dst,

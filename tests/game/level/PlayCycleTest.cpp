@@ -203,20 +203,25 @@ TEST_F(PlayCycleTest, TheGateDecidesWhatThePauseButtonDoesWhileItIsShut) {
 }
 
 // All at once, one event brings the level every finger that is its own; a finger on the pause
-// button in the same event presses the button and never reaches the level.
+// button in the same event presses the button and never reaches the level. Where the pause
+// button takes the whole event, the other fingers' beginnings are dropped too, not their ends.
 TEST_F(PlayCycleTest, AllAtOnceTheLevelHearsTheFingersOfOneEventTogether) {
-    ProbeGame::params.touchMode = TouchMode::AllAtOnce;
-    ProbeGame* game = play();
-    Node* button = findTag(HistoryGame::kTagPauseButton);
-    const Vec2 at = centreOf(button);
-    downAll({{0, 100, 300}, {1, 240, 300}, {2, at.x, at.y}});
-    EXPECT_EQ(game->beganEvents, (std::vector<size_t>{2}));
-    frames(3);
-    EXPECT_GT(button->getScale(), 1.05f);
-    upAll({{0, 100, 300}, {1, 240, 300}, {2, at.x, at.y}});
-    EXPECT_EQ(game->endedEvents, (std::vector<size_t>{2}));
-    frames(4);
-    EXPECT_TRUE(game->isPaused());
+    for (bool takesEvent : {false, true}) {
+        SCOPED_TRACE(takesEvent);
+        ProbeGame::params.touchMode = TouchMode::AllAtOnce;
+        ProbeGame::params.pauseTakesEvent = takesEvent;
+        ProbeGame* game = play();
+        Node* button = findTag(HistoryGame::kTagPauseButton);
+        const Vec2 at = centreOf(button);
+        downAll({{0, 100, 300}, {1, 240, 300}, {2, at.x, at.y}});
+        EXPECT_EQ(game->beganEvents, takesEvent ? std::vector<size_t>{} : std::vector<size_t>{2});
+        frames(3);
+        EXPECT_GT(button->getScale(), 1.05f);
+        upAll({{0, 100, 300}, {1, 240, 300}, {2, at.x, at.y}});
+        EXPECT_EQ(game->endedEvents, (std::vector<size_t>{2}));
+        frames(4);
+        EXPECT_TRUE(game->isPaused());
+    }
 }
 
 TEST_F(PlayCycleTest, TheBackKeyPausesAndTheMenuKeyDoesNot) {

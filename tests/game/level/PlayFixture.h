@@ -56,6 +56,25 @@ protected:
         return game;
     }
 
+    // Plays class c as Game with a level file giving its level this time (in seconds).
+    template <class Game> Game* playAs(int classNumber, const std::string& seconds = "60") {
+        writeLevels({LevelNumbers{.level = LevelTable::levelOfClass(classNumber), .time = seconds}});
+        return dynamic_cast<Game*>(playClass(classNumber));
+    }
+
+    // What the game hands the continue dialog at time-out. standInForContinue puts a plain layer
+    // in the dialog's place that records it and stops the game, as the dialog does.
+    struct HandOver {
+        int score = -1, level = -1, target = -1, calls = 0;
+    };
+    static void standInForContinue(HandOver& handed) {
+        Screens::setContinueFactory([&handed](stage::Node* game, int score, int level, int target) {
+            handed = {score, level, target, handed.calls + 1};
+            game->pauseTree();
+            return stage::Layer::create();
+        });
+    }
+
     stage::BitmapLabel* timeLabel() const {
         return dynamic_cast<stage::BitmapLabel*>(findTag(HistoryGame::kTagTimeLabel));
     }

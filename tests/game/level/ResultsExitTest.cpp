@@ -1,6 +1,7 @@
 #include "level/ResultsFixture.h"
 
 #include "level/HistoryGame00.h"
+#include "versus/VsmodelLayer.h"
 
 #include "stage/assets/FrameCache.h"
 
@@ -136,15 +137,13 @@ TEST_F(ResultsExitTest, TheTwoPlayerNoticeShowsOnceOnTheSecondCrown) {
     EXPECT_EQ(findTag(99, layer), nullptr);
 }
 
-TEST_F(ResultsExitTest, TheNoticesButtonGoesToTheMainMenuWhileThereIsNoTwoPlayerMenu) {
+TEST_F(ResultsExitTest, TheNoticesButtonOpensTheTwoPlayerMenu) {
     DataModel::getInstance()->setCrownNumAll(1);
     GameLayer* layer = showResults(2, 6);
     untilButtons(layer);
-    size_t warnings = loggedWarnings().size();
     tapOn(withFrame("vsmodelButton.png", findTag(99, layer)));
-    frames(2);
-    EXPECT_GT(loggedWarnings().size(), warnings);
-    EXPECT_EQ(sceneTag(), kMainMenuTag);
+    frames(12);
+    EXPECT_NE(running<VsmodelLayer>(), nullptr);
 }
 
 TEST_F(ResultsExitTest, TheBackKeyLeavesOnlyOnceTheButtonsAreShown) {

@@ -94,11 +94,13 @@ def badge(k):
     else:
         C.rrect(6, 6, s - 6, s - 6, 26, fill=col)
     C.end(shadow=SMALL_SHADOW)
-    # dark centre for the white number, three star places along the bottom edge
+    # dark centre for the white number, three star places along the bottom edge: dark sunken
+    # stars, a little smaller than the bright star that fills one, so an empty place and a filled
+    # one differ in lightness and size whatever colours the player sees
     C.circle(s / 2, s / 2 - 10, 24, fill=darker(col, 0.35))
     for kx in range(3):
         x = 15 + kx * 35
-        C.rounded_star(x, s - 15, 13, (255, 255, 255, 110))
+        C.rounded_star(x, s - 15, 11, darker(col, 0.5))
     return C.image()
 
 

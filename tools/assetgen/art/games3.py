@@ -79,16 +79,20 @@ def bath_bg(name):
 
 
 def bubble(layers):
+    # A whole bubble hides the burst picture beneath it; each layer adds a ring and a count, so
+    # thicker bubbles read apart without their colours.
     s = 102
     C = Canvas(s, s)
-    C.circle(s / 2, s / 2, 46, fill=(180, 226, 250, 120))
-    ring = [(132, 202, 236), (150, 110, 210), (236, 84, 100)]
+    C.circle(s / 2, s / 2, 46, fill=(206, 238, 252, 236))
+    C.circle(s / 2 + 4, s / 2 + 6, 34, fill=(226, 246, 255, 200))
+    ring = [(120, 190, 230), (150, 110, 210), (220, 70, 90)]
     for i in range(layers):
-        C.circle(s / 2, s / 2, 46 - i * 7, outline=ring[i], width=5)
-    C.ellipse(24, 20, 50, 38, fill=(255, 255, 255, 200))
-    C.circle(70, 70, 5, fill=(255, 255, 255, 170))
+        C.circle(s / 2, s / 2, 46 - i * 8, outline=ring[i], width=5)
+    C.ellipse(24, 20, 50, 38, fill=(255, 255, 255, 220))
+    C.circle(70, 70, 5, fill=(255, 255, 255, 190))
     if layers > 1:
-        C.text(s / 2, s / 2 + 4, "x%d" % layers, 22, fill=ring[layers - 1], stroke=2, stroke_fill="white")
+        C.text(s / 2, s / 2 + 4, "x%d" % layers, 24, fill=darker(ring[layers - 1], 0.2), stroke=3,
+               stroke_fill="white")
     return C.image()
 
 
@@ -438,9 +442,11 @@ def draw_fruit(C, kind, x, y, s):
         for ang in (-150, -90, -30):
             leaf(C, x, y - r * 0.6, s * 0.22, ang)
     elif kind == "banana":
+        # a dark rim under the yellow keeps the crescent readable without its colour
+        C.arc(x + r * 0.2, y - r * 0.6, r * 1.1, 98, 202, darker("sun", 0.45), s * 0.27)
         C.arc(x + r * 0.2, y - r * 0.6, r * 1.1, 100, 200, "sun", s * 0.2)
-        C.arc(x + r * 0.2, y - r * 0.6, r * 1.1, 100, 200, darker("sun", 0.08), s * 0.04)
-        C.circle(x - r * 0.95, y - r * 0.5, s * 0.05, fill="brown")
+        C.arc(x + r * 0.2, y - r * 0.6, r * 1.1, 100, 200, darker("sun", 0.2), s * 0.04)
+        C.circle(x - r * 0.95, y - r * 0.5, s * 0.06, fill="brown")
     elif kind == "kiwi":
         C.circle(x, y, r * 0.95, fill="brown")
         C.circle(x, y, r * 0.82, fill=(150, 200, 80))
@@ -451,6 +457,7 @@ def draw_fruit(C, kind, x, y, s):
                       x + r * 0.5 * math.cos(a) + 2, y + r * 0.5 * math.sin(a) + 3, fill="ink")
     elif kind == "peach":
         C.circle(x, y + r * 0.08, r * 0.9, fill=(255, 170, 140))
+        C.circle(x, y + r * 0.08, r * 0.9, outline=(200, 100, 80), width=3)
         C.arc(x + r * 0.1, y + r * 0.05, r * 0.7, 240, 300, (236, 130, 110), s * 0.04)
         leaf(C, x, y - r * 0.8, s * 0.3, -20)
 
@@ -495,10 +502,11 @@ def market_bg(name):
         col = "coral" if i % 2 == 0 else "white"
         C.rect(i * 48, 0, i * 48 + 48, 120, col)
         C.pieslice(i * 48 + 24, 120, 24, 0, 180, col)
-    C.rect(0, h - 260, w, h, "wood")
+    # the counter holds both rows of buttons down to a 720-high view, where it is squeezed most
+    C.rect(0, h - 300, w, h, "wood")
     for i in range(4):
-        C.rect(0, h - 260 + i * 65, w, h - 256 + i * 65, "wood_d")
-    C.rrect(190, 110, 290, h - 250, 40, fill=(255, 255, 255, 120))
+        C.rect(0, h - 300 + i * 75, w, h - 296 + i * 75, "wood_d")
+    C.rrect(190, 110, 290, h - 290, 40, fill=(255, 255, 255, 120))
     return C.image()
 
 

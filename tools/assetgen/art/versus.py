@@ -50,8 +50,11 @@ def vs_tug_picture(name):
     C = Canvas(w, h)
     C.rrect(0, 0, w, h, 26, fill=(160, 214, 150))
     C.rect(0, h / 2 - 3, w, h / 2 + 3, (255, 255, 255, 180))
-    C.rrect(10, 0, w - 10, 60, 20, fill=(126, 174, 236, 120))
-    C.rrect(10, h - 60, w - 10, h, 20, fill=(255, 150, 130, 120))
+    # the players' sides as the game paints them: upper blue, lower coral
+    C.rrect(0, 0, w, 70, 26, fill=c(lighter("blue", 0.3), 175))
+    C.rrect(0, h - 70, w, h, 26, fill=c(lighter("coral", 0.3), 175))
+    C.rect(0, 40, w, 70, c(lighter("blue", 0.3), 175))
+    C.rect(0, h - 70, w, h - 40, c(lighter("coral", 0.3), 175))
     C.rect(w / 2 - 5, 16, w / 2 + 5, h - 16, "wood_d")
     C.rect(w / 2 - 14, h / 2 - 8, w / 2 + 14, h / 2 + 8, "red")
     for y, col in ((54, "blue"), (h - 54, "coral")):
@@ -66,7 +69,9 @@ def vs_tug_picture(name):
 def vs_paper_picture(name):
     w, h = 400, 212
     C = Canvas(w, h)
-    C.rrect(0, 0, w, h, 26, fill=(206, 236, 244))
+    C.rrect(0, 0, w, h, 26, fill=lighter("blue", 0.6))
+    C.rrect(0, h / 2, w, h, 26, fill=lighter("coral", 0.6))
+    C.rect(0, h / 2, w, h / 2 + 30, lighter("coral", 0.6))
     for y, d in ((60, 1), (h - 60, -1)):
         x = 90 if d == 1 else w - 90
         if d == 1:
@@ -84,13 +89,15 @@ def vs_paper_picture(name):
 
 
 def title_plate(text, colour):
-    w, h = 270, 60
+    # the menu centres it 110 to 120 below its game's frame, which covers the top half of the
+    # picture: the plate is drawn in the lower 56 rows, clear of the frame
+    w, h, top = 270, 120, 64
     C = Canvas(w, h)
     C.begin()
-    C.rrect(4, 4, w - 4, h - 8, 24, fill=colour)
+    C.rrect(4, top + 4, w - 4, h - 8, 24, fill=colour)
     C.end(shadow=SMALL_SHADOW)
-    C.rrect(4, 4, w - 4, h - 8, 24, outline="white", width=3)
-    C.text(w / 2, (h - 4) / 2, text, 26, stroke=2, stroke_fill=darker(colour, 0.3))
+    C.rrect(4, top + 4, w - 4, h - 8, 24, outline="white", width=3)
+    C.text(w / 2, (top + h - 4) / 2, text, 26, stroke=2, stroke_fill=darker(colour, 0.3))
     return C.image()
 
 
@@ -222,19 +229,33 @@ def vs_choose(name):
     return button(230, 74, "Choose game", "blue")
 
 
+@art("keycap_a.png", "keycap_l.png")
+def key_cap(name):
+    # the key each player presses when two share a keyboard: A for the upper player, L the lower
+    letter = name[7].upper()
+    return button(64, 64, letter, "blue" if letter == "A" else "coral", size=32, r=14)
+
+
 # -- tug of war ---------------------------------------------------------------------
 @art("tugofwarbg.png")
 def tug_bg(name):
-    # not scaled: 1040 high, the centre line in the middle
+    # scaled to the visible height: the tinted thirds are the players' tapping sides (upper blue,
+    # lower coral, as their figures and digits), the dashes the lines the bow must cross to win
+    # (a quarter of the height and 30 more, exact on an 854-high view)
     w, h = 480, 1040
     C = Canvas(w, h, ss=2)
     C.rect(0, 0, w, h, (150, 206, 140))
     for i in range(0, h, 80):
         C.rect(0, i, w, i + 40, (160, 214, 150))
-    C.rect(0, 0, w, h / 3 - 40, c("blue", 60))
-    C.rect(0, h * 2 / 3 + 40, w, h, c("coral", 60))
+    for y0, y1, col in ((0, h / 3, "blue"), (h * 2 / 3, h, "coral")):
+        C.rect(0, y0, w, y1, c(lighter(col, 0.3), 175))
+        for i in range(int(y0), int(y1), 80):
+            C.rect(0, i, w, i + 40, (255, 255, 255, 22))
+    for y in (h / 3, h * 2 / 3):
+        C.rect(0, y - 3, w, y + 3, (255, 255, 255, 150))
     C.rect(0, h / 2 - 4, w, h / 2 + 4, "white")
-    for y in (h / 4 + 30, h * 3 / 4 - 30):
+    reach = 30 * h / 854
+    for y in (h / 4 + reach, h * 3 / 4 - reach):
         for x in range(10, w, 40):
             C.rect(x, y - 3, x + 22, y + 3, (255, 255, 255, 200))
     return C.image()
@@ -311,9 +332,12 @@ PAPER_W, PAPER_H, ROLL = 380, 120, 150
 
 @art("VSbg1.png")
 def paper_bg(name):
+    # scaled to the visible height; the upper player's half is blue, the lower player's coral, as
+    # their digits on the score plate
     w, h = 480, 854
     C = Canvas(w, h, ss=2)
-    C.paste(gradient(w, h, (214, 236, 246), (232, 244, 248)), 0, 0)
+    C.paste(gradient(w, h // 2, lighter("blue", 0.55), lighter("blue", 0.75)), 0, 0)
+    C.paste(gradient(w, h - h // 2, lighter("coral", 0.75), lighter("coral", 0.55)), 0, h // 2)
     for y in range(0, h, 60):
         C.line([(0, y), (w, y)], (255, 255, 255, 140), 3, round_caps=False)
     for x in range(0, w, 60):

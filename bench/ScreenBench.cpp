@@ -1,0 +1,210 @@
+// What a frame costs at the sizes players' screens have, how smooth a walk through the game is,
+// and how much memory it takes. Each measurement runs in a child process of its own (so peak
+// memory is the walk's alone); the results come back through a pipe and are printed as ratios
+// against a baseline measured in the same run, one line each:
+//   render 1080x2340 / 480x854    the busiest level's frame, with rendering (goal: the pixel ratio)
+//   render 360x640 / 480x854      the same at a small window (goal: at most 0.6)
+//   peak frame / median frame     over a walk main menu -> pager -> intro -> level -> results
+//   peak RSS 480x854, peak RSS 1080x2340   in MB, over a walk through every level and its results
+#include "level/GameLayer.h"
+#include "level/HistoryGame.h"
+#include "level/LevelTable.h"
+#include "state/DataModel.h"
+#include "ui/Screens.h"
+
+#include "app/Backends.h"
+#include "host/HostLink.h"
+
+#include "stage/assets/Files.h"
+#include "stage/assets/FrameCache.h"
+#include "stage/base/Log.h"
+#include "stage/render/sdl/SdlRenderer.h"
+#include "stage/runtime/Stage.h"
+#include "stage/scene/Scene.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace stage;
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60;
+
+// Frame durations in microseconds, as the walk ran them.
+std::vector<double> frameTimes;
+
+void frame() {
+    auto start = Clock::now();
+    Stage::get().frame(kFrame);
+    frameTimes.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+}
+
+void frames(int n) {
+    for (int i = 0; i < n; ++i)
+        frame();
+}
+
+void start(int width, int height, const std::string& dataDir) {
+    Files::get().setResourceDir(BENCH_ASSETS_DIR);
+    Files::get().setWritableDir(dataDir);
+    Backends::mapFonts();
+    Backends::openStore(dataDir);
+    Backends::useHeadless(width, height);
+    Stage::get().setRenderer(SdlRenderer::createOffscreen(width, height));
+    setLogThreshold(LogLevel::Error);
+    registerAllScreens();
+    HostLink::install();
+    DataModel::getInstance()->setPromptbool(4);
+    DataModel::getInstance()->setPromptbooll(4);
+}
+
+void show(Scene* scene, int n) {
+    if (!scene) return;
+    Stage::get().replace(scene, 0.1f);
+    frames(n);
+}
+
+// Taps across the play area now and then, so each level's pieces move as they do in play.
+void play(int n) {
+    for (int i = 0; i < n; ++i) {
+        const float x = float(80 + (i / 10 % 3) * 160), y = 200 + float(i / 30 % 3) * 150;
+        if (i % 10 == 0) Stage::get().queueDesignTouches(TouchPhase::Began, {{0, {x, y}}});
+        if (i % 10 == 1) Stage::get().queueDesignTouches(TouchPhase::Ended, {{0, {x, y}}});
+        if (auto* game = dynamic_cast<HistoryGame*>(DataModel::getInstance()->getGamenode()))
+            game->setTimes(std::max(game->getTimes(), 600.0f)); // the clock never runs out here
+        frame();
+    }
+}
+
+// One level from its intro through play to the results, then leaving it as the results do.
+void visitLevel(int classNumber) {
+    DataModel::getInstance()->setGameNum(classNumber);
+    show(Screens::create(Screen::Intro), 30);
+    show(Screens::createGame(classNumber), 0);
+    play(120);
+    auto* game = dynamic_cast<HistoryGame*>(DataModel::getInstance()->getGamenode());
+    if (game && game->getParent()) {
+        game->pauseDelegate();
+        game->getParent()->addChild(
+            GameLayer::create(game, game->getScore(), game->getLevelNumber(), game->getTargetCopy()), 10);
+        frames(150);
+    }
+    LevelTable::unloadLevelSheets();
+    show(Screens::create(Screen::Pager), 20);
+}
+
+struct Result {
+    double medianMicros = 0, peakMicros = 0, peakMb = 0;
+    SdlRenderer::Stats quads; // of the last frame
+};
+
+Result summarise() {
+    Result r;
+    std::vector<double> t = frameTimes;
+    if (!t.empty()) {
+        std::sort(t.begin(), t.end());
+        r.medianMicros = t[t.size() / 2];
+        r.peakMicros = t.back();
+    }
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    r.peakMb = double(use.ru_maxrss) / 1024;
+    if (auto* renderer = dynamic_cast<SdlRenderer*>(Stage::get().renderer()))
+        r.quads = renderer->lastFrameStats();
+    return r;
+}
+
+// Runs `work` in a child process and hands back what it measured.
+template <class Work> Result inChild(Work work) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {};
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::string dir = (std::filesystem::temp_directory_path() / "tidybench-XXXXXX").string();
+        if (!mkdtemp(dir.data())) _exit(1);
+        Result r = work(dir);
+        ssize_t written = write(pipeEnds[1], &r, sizeof r);
+        std::filesystem::remove_all(dir);
+        _exit(written == sizeof r ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    Result r;
+    ssize_t got = read(pipeEnds[0], &r, sizeof r);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got == sizeof r ? r : Result{};
+}
+
+// The busiest level's frames with rendering: a median over a few seconds of play.
+Result renderLevel(int width, int height, int classNumber) {
+    return inChild([=](const std::string& dir) {
+        start(width, height, dir);
+        // The intro loads the display's sheets before it hands over to the level.
+        FrameCache::get().loadSheet("menuimage2.plist");
+        FrameCache::get().loadSheet("menuimage4.plist");
+        DataModel::getInstance()->setGameNum(classNumber);
+        Stage::get().run(Screens::createGame(classNumber));
+        play(150);
+        frameTimes.clear();
+        play(600);
+        return summarise();
+    });
+}
+
+Result walk(int width, int height, bool everyLevel) {
+    return inChild([=](const std::string& dir) {
+        start(width, height, dir);
+        Stage::get().run(Screens::create(Screen::MainMenu));
+        frames(60);
+        show(Screens::create(Screen::Pager), 60);
+        for (int c = 1; c <= 18; ++c) {
+            if (!Screens::hasGame(c)) continue;
+            visitLevel(c);
+            if (!everyLevel) break;
+        }
+        // A second round: from here on memory should stay where it is.
+        if (everyLevel)
+            for (int c = 1; c <= 18; ++c)
+                if (Screens::hasGame(c)) visitLevel(c);
+        return summarise();
+    });
+}
+
+} // namespace
+
+int main() {
+    constexpr int kBusiest = 3; // headphone sorting: the most sprites on screen at once
+    Result base = renderLevel(480, 854, kBusiest);
+    Result phone = renderLevel(1080, 2340, kBusiest);
+    Result small = renderLevel(360, 640, kBusiest);
+    std::printf("frame with rendering: 480x854 %.0f us, 1080x2340 %.0f us, 360x640 %.0f us\n",
+                base.medianMicros, phone.medianMicros, small.medianMicros);
+    for (const Result* r : {&base, &phone, &small})
+        std::printf("  quads: %d copies (%d pixel for pixel), %d rotated, %d geometry, %d fills\n",
+                    r->quads.copies, r->quads.plainCopies, r->quads.rotatedCopies, r->quads.geometry,
+                    r->quads.fills);
+    if (base.medianMicros > 0) {
+        std::printf("render 1080x2340 / 480x854 %.2f (pixels %.2f)\n", phone.medianMicros / base.medianMicros,
+                    1080.0 * 2340 / (480.0 * 854));
+        std::printf("render 360x640 / 480x854 %.2f\n", small.medianMicros / base.medianMicros);
+    }
+    Result smooth = walk(480, 854, false);
+    if (smooth.medianMicros > 0)
+        std::printf("peak frame / median frame %.2f (peak %.0f us, median %.0f us)\n",
+                    smooth.peakMicros / smooth.medianMicros, smooth.peakMicros, smooth.medianMicros);
+    std::printf("peak RSS 480x854 %.1f MB\n", walk(480, 854, true).peakMb);
+    std::printf("peak RSS 1080x2340 %.1f MB\n", walk(1080, 2340, true).peakMb);
+    return 0;
+}
