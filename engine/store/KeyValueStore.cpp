@@ -86,6 +86,8 @@ KeyValueStore::Opened KeyValueStore::openFile(int flags, const std::string& name
 
 // Reads the file as a store: a database, whole, with an entries table of the expected shape.
 KeyValueStore::Opened KeyValueStore::verify(bool writable) {
+    // SQLite opens a file it may not write read-only without a word; every write would then fail.
+    if (writable && sqlite3_db_readonly(db_, "main") == 1) return Opened::ReadOnly;
     int rc = SQLITE_OK;
     if (writable)
         for (const char* sql :

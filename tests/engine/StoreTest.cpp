@@ -208,23 +208,25 @@ TEST_F(StoreTest, AReadOnlyFolderShowsTheProgressAndSaysOnceThatNothingIsSaved) 
         ASSERT_TRUE(first.open(path));
         first.setInt("stars", 4);
     }
-    fs::permissions(dir, fs::perms(0555));
     fs::permissions(path, fs::perms(0444));
-    EXPECT_EXIT(
-        {
-            if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-            std::vector<std::string> lines;
-            setLogSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
-            KeyValueStore store;
-            bool saving = store.open(path);
-            bool shown = store.getInt("stars") == 4;
-            store.setInt("stars", 5);
-            bool ok = !saving && shown && store.saving() == KeyValueStore::Saving::ReadOnly &&
-                      store.getInt("stars") == 5 && lines.size() == 1 &&
-                      lines[0].find("nothing will be saved") != std::string::npos;
-            _exit(ok ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    for (fs::perms folder : {fs::perms(0555), fs::perms(0777)}) { // the folder read-only, or just the file
+        fs::permissions(dir, folder);
+        EXPECT_EXIT(
+            {
+                if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+                std::vector<std::string> lines;
+                setLogSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
+                KeyValueStore store;
+                bool saving = store.open(path);
+                bool shown = store.getInt("stars") == 4;
+                store.setInt("stars", 5);
+                bool ok = !saving && shown && store.saving() == KeyValueStore::Saving::ReadOnly &&
+                          store.getInt("stars") == 5 && lines.size() == 1 &&
+                          lines[0].find("nothing will be saved") != std::string::npos;
+                _exit(ok ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
     fs::permissions(dir, fs::perms(0700));
     EXPECT_TRUE(filesAside().empty());
     KeyValueStore after;
