@@ -73,11 +73,15 @@ public:
     // Forgets the texture of file; nodes that use it keep it alive.
     void remove(const std::string& file);
     void clear();
+    // The largest picture side decoded; a file that claims more is refused before any allocation.
+    static constexpr int kMaxSide = 8192;
 
 private:
     friend class Texture;
     void forget(const Texture* texture);
     std::map<std::string, Texture*> textures_;
+    // Files that did not load, with why: not tried again until forgotten.
+    std::map<std::string, std::string> failed_;
 };
 
 } // namespace stage
