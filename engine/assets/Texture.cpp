@@ -1,5 +1,6 @@
 #include "stage/assets/Texture.h"
 #include "stage/assets/Files.h"
+#include "stage/assets/ImageJob.h"
 #include "stage/base/Log.h"
 
 namespace stage {
@@ -14,12 +15,32 @@ bool Texture::init(Image pixels, const std::string& name) {
     return true;
 }
 
+bool Texture::init(int width, int height, std::shared_ptr<ImageJob> job, const std::string& name) {
+    if (width <= 0 || height <= 0 || !job) return false;
+    width_ = width;
+    height_ = height;
+    pending_ = std::move(job);
+    name_ = name;
+    return true;
+}
+
+void Texture::takePendingPixels() const {
+    auto job = std::move(pending_);
+    std::string why;
+    if (!job->take(image_, why) || image_.width != width_ || image_.height != height_) {
+        // Drawn transparent from here on: the file is not tried again.
+        logError("cannot decode image " + name_ + ": " + (why.empty() ? "its size changed" : why));
+        image_ = Image(width_, height_);
+    }
+}
+
 Texture::~Texture() {
     dropRendererData();
     if (cached_) TextureCache::get().forget(this);
 }
 
 const Image& Texture::getImage() const {
+    if (pending_) takePendingPixels();
     if (image_.empty() && !name_.empty()) {
         std::string why, path = Files::get().resourcePath(name_);
         if (path.empty() || !decodeImageFile(path, image_, why) || image_.width != width_ ||
@@ -32,7 +53,7 @@ const Image& Texture::getImage() const {
 }
 
 void Texture::releasePixels() const {
-    if (!name_.empty()) image_ = Image();
+    if (!name_.empty() && !pending_) image_ = Image();
 }
 
 void Texture::setRendererData(const void* owner, std::unique_ptr<RendererData> data) const {
@@ -49,18 +70,24 @@ TextureCache& TextureCache::get() {
 
 Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
     if (Texture* t = find(file)) return t;
+    if (asideDepth_ > 0) preload({file});
+    auto preloaded = preloads_.extract(file);
     std::string path = Files::get().resourcePath(file);
     if (path.empty()) {
         why = "no such image: " + file;
         return nullptr;
     }
-    Image pixels;
-    std::string decodeError;
-    if (!decodeImageFile(path, pixels, decodeError)) {
-        why = "cannot decode image " + file + ": " + decodeError;
-        return nullptr;
+    Texture* t = preloaded ? pendingTexture(file, path, preloaded.mapped()) : nullptr;
+    if (!t) {
+        Image pixels;
+        std::string decodeError;
+        if (!(preloaded ? preloaded.mapped()->take(pixels, decodeError)
+                        : decodeImageFile(path, pixels, decodeError))) {
+            why = "cannot decode image " + file + ": " + decodeError;
+            return nullptr;
+        }
+        t = Texture::create(std::move(pixels), file);
     }
-    Texture* t = Texture::create(std::move(pixels), file);
     if (!t) {
         why = "image " + file + " holds no pixels";
         return nullptr;
@@ -68,6 +95,22 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
     textures_[file] = t;
     t->cached_ = true;
     return t;
+}
+
+Texture* TextureCache::pendingTexture(const std::string& file, const std::string& path,
+                                      std::shared_ptr<ImageJob> job) {
+    // A finished job is taken at once, so that a file that failed to decode still yields no texture.
+    int width = 0, height = 0;
+    if (job->isDone() || !readImageSize(path, width, height)) return nullptr;
+    return Texture::createPending(width, height, std::move(job), file);
+}
+
+void TextureCache::preload(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (find(file) || isPreloading(file)) continue;
+        std::string path = Files::get().resourcePath(file);
+        if (!path.empty()) preloads_[file] = ImageJob::start(path);
+    }
 }
 
 Texture* TextureCache::load(const std::string& file) {
@@ -83,6 +126,7 @@ Texture* TextureCache::find(const std::string& file) const {
 }
 
 void TextureCache::remove(const std::string& file) {
+    preloads_.erase(file);
     auto it = textures_.find(file);
     if (it == textures_.end()) return;
     it->second->cached_ = false;
@@ -90,6 +134,7 @@ void TextureCache::remove(const std::string& file) {
 }
 
 void TextureCache::clear() {
+    preloads_.clear();
     for (auto& [file, texture] : textures_)
         texture->cached_ = false;
     textures_.clear();

@@ -15,6 +15,8 @@
 #include "stage/scene/BitmapLabel.h"
 #include "stage/scene/Sprite.h"
 
+#include <vector>
+
 using namespace stage;
 
 namespace {
@@ -51,7 +53,11 @@ bool HistoryGame00::init() {
     keys->onReleased = [this](Key) { back(); };
     addListener(keys);
 
-    for (const char* sheet : {"levelprompt.plist", "menuimage1.plist", "menuimage4.plist"})
+    // Decoded side by side on worker threads while the fade runs.
+    const std::vector<std::string> sheets{"levelprompt.plist", "menuimage1.plist", "menuimage4.plist"};
+    FrameCache::get().preloadSheets(sheets);
+    TextureCache::get().preload({"gameallSetup.png", "ziti.png"});
+    for (const std::string& sheet : sheets)
         FrameCache::get().loadSheet(sheet);
 
     if (auto* background = Sprite::create("gameallSetup.png")) {
@@ -182,6 +188,7 @@ void HistoryGame00::play() {
     audio.stopMusic(true);
     FrameCache::get().unloadSheet("menuimage1.plist");
     FrameCache::get().unloadSheet("levelprompt.plist");
+    FrameCache::get().preloadSheets({"menuimage2.plist", "menuimage4.plist"});
     FrameCache::get().loadSheet("menuimage2.plist");
     FrameCache::get().loadSheet("menuimage4.plist");
     if (model->getUnlockTrue(level) == 1) {

@@ -40,6 +40,9 @@ bool ScrollViewScene::init() {
     model->setGamelevel(0);
     model->setGamenode(nullptr);
 
+    // Decoded side by side on worker threads while the fade runs.
+    stage::FrameCache::get().preloadSheets({"levelimage.plist", "menuimage1.plist"});
+    stage::TextureCache::get().preload({"gamelevel5_bg.png", "jiantou1.png", "ziti.png", "guankaNum.png"});
     stage::FrameCache::get().loadSheet("levelimage.plist");
     stage::FrameCache::get().loadSheet("menuimage1.plist");
 
