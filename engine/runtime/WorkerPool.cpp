@@ -14,6 +14,7 @@ WorkerPool::~WorkerPool() {
         dropped.swap(queue_);
     }
     wake_.notify_all();
+    dropped.clear(); // before waiting for the running jobs, which may be what a dropped one waits on
     for (std::thread& t : threads_)
         t.join();
 }
