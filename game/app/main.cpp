@@ -63,7 +63,8 @@ int runWindow(const stage::LaunchOptions& o) {
         return 1;
     }
     stage.setRenderer(std::move(renderer));
-    stage.setAudio(std::make_unique<stage::SdlAudio>());
+    // The device opens while the first frames are drawn.
+    stage.setAudio(std::make_unique<stage::SdlAudio>(stage::SdlAudio::Opening::Aside));
     stage.setHost(std::make_unique<DesktopHost>(hostOptions(o)));
     AppDelegate app;
     return window.run(app, o.frames, o.screenshot);
