@@ -162,8 +162,8 @@ bool DesktopWindow::addTouch(const SDL_Event& e) {
     }
 }
 
-int DesktopWindow::run(Application& app, int maxFrames, const std::string& screenshot) {
-    if (!app.didFinishLaunching()) return 1;
+int DesktopWindow::run(Application& app, int maxFrames, const std::string& screenshot, Launch launch) {
+    if (launch == Launch::Here && !app.didFinishLaunching()) return 1;
     Stage& stage = Stage::get();
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = double(SDL_GetPerformanceFrequency());
