@@ -130,6 +130,7 @@ void visitLevel(int classNumber) {
     auto* game = dynamic_cast<HistoryGame*>(DataModel::getInstance()->getGamenode());
     if (game && game->getParent()) {
         frameAfter([game] {
+            TextureCache::DecodeAside aside; // as the continue dialog opens the results
             game->pauseDelegate();
             game->getParent()->addChild(
                 GameLayer::create(game, game->getScore(), game->getLevelNumber(), game->getTargetCopy()), 10);

@@ -92,6 +92,8 @@ public:
     // skipped, and so are missing ones (load() reports those).
     void preload(const std::vector<std::string>& files);
     bool isPreloading(const std::string& file) const { return preloads_.count(file) > 0; }
+    // Lets go of a preload nobody took (a screen that was never opened).
+    void dropPreload(const std::string& file) { preloads_.erase(file); }
 
     // While one of these lives, every image load() has to decode is preloaded first: building a
     // screen under it decodes all its pictures side by side, and the frames go on meanwhile. A

@@ -62,7 +62,6 @@ bool GameLayer::init(HistoryGame* game, int score, int level, int target) {
 
     auto* shade = ColorLayer::create({0, 0, 0, 200});
     addChild(shade, 1, 10088);
-    FrameCache::get().preloadSheets({"menuimage2.plist", "menuimage4.plist"});
     FrameCache::get().loadSheet("menuimage2.plist");
     FrameCache::get().loadSheet("menuimage4.plist");
     hudBatch_ = SpriteBatch::create("menuimage2.png");

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <vector>
 
 using namespace stage;
 
@@ -129,11 +128,6 @@ void HistoryGame::addListeners() {
 }
 
 void HistoryGame::swapSheets() {
-    // The pictures are decoded side by side on worker threads while the fade runs.
-    FrameCache::get().preloadSheets(params_.loadSheets);
-    std::vector<std::string> images{"gametimeNum.png", "gameScoreNum.png"};
-    if (!params_.background.image.empty()) images.push_back(params_.background.image);
-    TextureCache::get().preload(images);
     for (const std::string& sheet : params_.unloadSheets)
         FrameCache::get().unloadSheet(sheet);
     for (const std::string& sheet : params_.loadSheets)

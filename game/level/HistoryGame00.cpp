@@ -15,8 +15,6 @@
 #include "stage/scene/BitmapLabel.h"
 #include "stage/scene/Sprite.h"
 
-#include <vector>
-
 using namespace stage;
 
 namespace {
@@ -53,11 +51,7 @@ bool HistoryGame00::init() {
     keys->onReleased = [this](Key) { back(); };
     addListener(keys);
 
-    // Decoded side by side on worker threads while the fade runs.
-    const std::vector<std::string> sheets{"levelprompt.plist", "menuimage1.plist", "menuimage4.plist"};
-    FrameCache::get().preloadSheets(sheets);
-    TextureCache::get().preload({"gameallSetup.png", "ziti.png"});
-    for (const std::string& sheet : sheets)
+    for (const char* sheet : {"levelprompt.plist", "menuimage1.plist", "menuimage4.plist"})
         FrameCache::get().loadSheet(sheet);
 
     if (auto* background = Sprite::create("gameallSetup.png")) {

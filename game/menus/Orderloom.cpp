@@ -19,7 +19,6 @@
 #include "stage/scene/Sprite.h"
 
 #include <string>
-#include <vector>
 
 using namespace stage;
 using namespace menuparts;
@@ -67,11 +66,7 @@ bool Orderloom::init() {
     keys->onReleased = [this](Key k) { onKey(k); };
     addListener(keys);
 
-    // Decoded side by side on worker threads: the first frame waits only for the slowest.
-    const std::vector<std::string> sheets{"menuimage1.plist", "menuimage3.plist", "menuimage4.plist"};
-    FrameCache::get().preloadSheets(sheets);
-    TextureCache::get().preload({"maininterface.png", "guankaNum.png"});
-    for (const std::string& sheet : sheets)
+    for (const char* sheet : {"menuimage1.plist", "menuimage3.plist", "menuimage4.plist"})
         FrameCache::get().loadSheet(sheet);
     addButtons();
 
