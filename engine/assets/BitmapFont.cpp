@@ -133,11 +133,13 @@ BitmapFontCache& BitmapFontCache::get() {
 BitmapFont* BitmapFontCache::load(const std::string& fntFile) {
     auto it = fonts_.find(fntFile);
     if (it != fonts_.end()) return it->second.get();
+    if (failed_.count(fntFile)) return nullptr;
     auto text = Files::get().readResourceText(fntFile);
     std::string why = "no such file";
     BitmapFont* font = text ? BitmapFont::parse(*text, fntFile, why) : nullptr;
     if (!font) {
         logError("font " + fntFile + " not loaded: " + why);
+        failed_.insert(fntFile);
         return nullptr;
     }
     fonts_[fntFile] = font;

@@ -68,55 +68,73 @@ TextureCache& TextureCache::get() {
     return cache;
 }
 
+namespace {
+
+// Checks the PNG header's size before the decoder allocates for it, and hands it back. Returns what
+// is wrong, or "".
+std::string checkPngHeader(const std::string& path, int& width, int& height) {
+    if (!readImageSize(path, width, height)) return "not a PNG picture";
+    if (width > TextureCache::kMaxSide || height > TextureCache::kMaxSide)
+        return "its header claims " + std::to_string(width) + "x" + std::to_string(height) +
+               " pixels, more than the " + std::to_string(TextureCache::kMaxSide) +
+               " a side this game decodes";
+    return "";
+}
+
+} // namespace
+
 Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
     if (Texture* t = find(file)) return t;
-    if (asideDepth_ > 0) preload({file});
-    auto preloaded = preloads_.extract(file);
-    std::string path = Files::get().resourcePath(file);
-    if (path.empty()) {
-        why = "no such image: " + file;
+    if (auto it = failed_.find(file); it != failed_.end()) {
+        why = it->second;
         return nullptr;
     }
-    Texture* t = preloaded ? pendingTexture(file, path, preloaded.mapped()) : nullptr;
+    auto fail = [&](const std::string& reason) -> Texture* {
+        preloads_.erase(file);
+        why = failed_[file] = reason;
+        return nullptr;
+    };
+    std::string path = Files::get().resourcePath(file);
+    if (path.empty()) return fail("no such image: " + file);
+    int width = 0, height = 0;
+    if (std::string wrong = checkPngHeader(path, width, height); !wrong.empty())
+        return fail("cannot decode image " + file + ": " + wrong);
+    if (asideDepth_ > 0) preload({file});
+    auto preloaded = preloads_.extract(file);
+    // A finished job is taken at once, so that a file that failed to decode still yields no texture.
+    Texture* t = preloaded && !preloaded.mapped()->isDone()
+                     ? Texture::createPending(width, height, preloaded.mapped(), file)
+                     : nullptr;
     if (!t) {
         Image pixels;
         std::string decodeError;
         if (!(preloaded ? preloaded.mapped()->take(pixels, decodeError)
-                        : decodeImageFile(path, pixels, decodeError))) {
-            why = "cannot decode image " + file + ": " + decodeError;
-            return nullptr;
-        }
+                        : decodeImageFile(path, pixels, decodeError)))
+            return fail("cannot decode image " + file + ": " + decodeError);
         t = Texture::create(std::move(pixels), file);
     }
-    if (!t) {
-        why = "image " + file + " holds no pixels";
-        return nullptr;
-    }
+    if (!t) return fail("image " + file + " holds no pixels");
     textures_[file] = t;
     t->cached_ = true;
     return t;
 }
 
-Texture* TextureCache::pendingTexture(const std::string& file, const std::string& path,
-                                      std::shared_ptr<ImageJob> job) {
-    // A finished job is taken at once, so that a file that failed to decode still yields no texture.
-    int width = 0, height = 0;
-    if (job->isDone() || !readImageSize(path, width, height)) return nullptr;
-    return Texture::createPending(width, height, std::move(job), file);
-}
-
 void TextureCache::preload(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
-        if (find(file) || isPreloading(file)) continue;
+        if (find(file) || isPreloading(file) || failed_.count(file)) continue;
+        // What load() would refuse is not decoded either: it reports it.
         std::string path = Files::get().resourcePath(file);
-        if (!path.empty()) preloads_[file] = ImageJob::start(path);
+        int width = 0, height = 0;
+        if (!path.empty() && checkPngHeader(path, width, height).empty())
+            preloads_[file] = ImageJob::start(path);
     }
 }
 
 Texture* TextureCache::load(const std::string& file) {
     std::string why;
+    const bool triedBefore = failed_.count(file) > 0;
     Texture* t = tryLoad(file, why);
-    if (!t) logError(why);
+    if (!t && !triedBefore) logError(why);
     return t;
 }
 
@@ -127,6 +145,7 @@ Texture* TextureCache::find(const std::string& file) const {
 
 void TextureCache::remove(const std::string& file) {
     preloads_.erase(file);
+    failed_.erase(file);
     auto it = textures_.find(file);
     if (it == textures_.end()) return;
     it->second->cached_ = false;
@@ -138,6 +157,7 @@ void TextureCache::clear() {
     for (auto& [file, texture] : textures_)
         texture->cached_ = false;
     textures_.clear();
+    failed_.clear();
 }
 
 void TextureCache::forget(const Texture* texture) {

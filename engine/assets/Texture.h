@@ -85,6 +85,8 @@ public:
     // Forgets the texture of file; nodes that use it keep it alive.
     void remove(const std::string& file);
     void clear();
+    // The largest picture side decoded; a file that claims more is refused before any allocation.
+    static constexpr int kMaxSide = 8192;
 
     // Starts decoding these images on worker threads, all at once, so that load() later finds them
     // decoded or on their way: it then hands out a texture of the right size at once, whose pixels
@@ -109,10 +111,11 @@ public:
 private:
     friend class Texture;
     void forget(const Texture* texture);
-    Texture* pendingTexture(const std::string& file, const std::string& path, std::shared_ptr<ImageJob> job);
     std::map<std::string, Texture*> textures_;
     std::map<std::string, std::shared_ptr<ImageJob>> preloads_;
     int asideDepth_ = 0;
+    // Files that did not load, with why: not tried again until forgotten.
+    std::map<std::string, std::string> failed_;
 };
 
 } // namespace stage

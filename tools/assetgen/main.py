@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Regenerate every file in assets/ from inventory.json: pictures, sheets, fonts, sounds, level data.
 
-Usage: main.py [--out DIR] [--only images|sheets|fonts|sounds|data]... [--mock DIR]
+Usage: main.py [--out DIR] [--only images|sheets|fonts|sounds|data|manifest|icon]... [--mock DIR]
 Running it twice writes byte-identical files.
 """
 import argparse
@@ -91,7 +91,13 @@ def gen_manifest(inv, out):
     write_text(path, "\n".join(lines) + "\n")
 
 
-STEPS = {"images": gen_images, "sheets": gen_sheets, "fonts": gen_fonts, "sounds": gen_sounds, "data": gen_data,
+def gen_icon(inv, out):
+    """The desktop icon that cmake --install puts beside the desktop entry, in dist/."""
+    import icon
+    save_png(icon.icon(), os.path.join(ROOT, "dist", "tidytherapy.png"))
+
+
+STEPS = {"icon": gen_icon, "images": gen_images, "sheets": gen_sheets, "fonts": gen_fonts, "sounds": gen_sounds, "data": gen_data,
          "manifest": gen_manifest}
 
 
@@ -104,7 +110,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     art.load_all()
     inv = load_inventory()
-    for step in args.only or ["images", "sheets", "fonts", "sounds", "data", "manifest"]:
+    for step in args.only or ["images", "sheets", "fonts", "sounds", "data", "manifest", "icon"]:
         STEPS[step](inv, args.out)
         print("assetgen: %s done" % step)
     if args.mock:
