@@ -4,7 +4,11 @@
 // against a baseline measured in the same run, one line each:
 //   render 1080x2340 / 480x854    the busiest level's frame, with rendering (goal: the pixel ratio)
 //   render 360x640 / 480x854      the same at a small window (goal: at most 0.6)
-//   peak frame / median frame     over a walk main menu -> pager -> intro -> level -> results
+//   peak frame / median frame     over a walk main menu -> pager (its first map) -> intro -> level
+//                                 -> results, paced at 60 frames a second as a window is, each
+//                                 screen built inside the frame that asks for it
+//   cold start                    ms from an empty process to the first frame of the main menu,
+//                                 drawn at 480x854
 //   peak RSS 480x854, peak RSS 1080x2340   in MB, over a walk through every level and its results
 #include "level/GameLayer.h"
 #include "level/HistoryGame.h"
@@ -33,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,11 +48,25 @@ constexpr float kFrame = 1.0f / 60;
 
 // Frame durations in microseconds, as the walk ran them.
 std::vector<double> frameTimes;
+// Whether frames keep to 60 a second (sleeping out the rest of each), as a window's do: work
+// handed to other threads gets the time a real frame leaves it.
+bool paced = false;
+
+double microsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// One frame, with whatever `before` does (building a screen, as a tap would) counted in it.
+template <class Before> void frameAfter(Before before) {
+    auto start = Clock::now();
+    before();
+    Stage::get().frame(kFrame);
+    frameTimes.push_back(microsSince(start));
+    if (paced) std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+}
 
 void frame() {
-    auto start = Clock::now();
-    Stage::get().frame(kFrame);
-    frameTimes.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    frameAfter([] {});
 }
 
 void frames(int n) {
@@ -69,10 +88,23 @@ void start(int width, int height, const std::string& dataDir) {
     DataModel::getInstance()->setPromptbooll(4);
 }
 
-void show(Scene* scene, int n) {
-    if (!scene) return;
-    Stage::get().replace(scene, 0.1f);
+// Builds a screen and fades to it in one frame, as a button does, then runs n more frames.
+template <class Make> void show(Make make, int n) {
+    frameAfter([&] {
+        if (Scene* scene = make()) Stage::get().replace(scene, 0.1f);
+    });
     frames(n);
+}
+
+void showScreen(Screen screen, int n) {
+    show([=] { return Screens::create(screen); }, n);
+}
+
+void tap(Vec2 at) {
+    Stage::get().queueDesignTouches(TouchPhase::Began, {{0, at}});
+    frame();
+    Stage::get().queueDesignTouches(TouchPhase::Ended, {{0, at}});
+    frame();
 }
 
 // Taps across the play area now and then, so each level's pieces move as they do in play.
@@ -90,18 +122,27 @@ void play(int n) {
 // One level from its intro through play to the results, then leaving it as the results do.
 void visitLevel(int classNumber) {
     DataModel::getInstance()->setGameNum(classNumber);
-    show(Screens::create(Screen::Intro), 30);
-    show(Screens::createGame(classNumber), 0);
+    showScreen(Screen::Intro, 45);
+    // The intro's play button, once its picture has come down and the button has grown.
+    tap({240, Stage::get().getVisibleSize().height / 5});
+    if (!DataModel::getInstance()->getGamenode()) std::fprintf(stderr, "the intro did not start the level\n");
     play(120);
     auto* game = dynamic_cast<HistoryGame*>(DataModel::getInstance()->getGamenode());
     if (game && game->getParent()) {
-        game->pauseDelegate();
-        game->getParent()->addChild(
-            GameLayer::create(game, game->getScore(), game->getLevelNumber(), game->getTargetCopy()), 10);
+        frameAfter([game] {
+            TextureCache::DecodeAside aside; // as the continue dialog opens the results
+            game->pauseDelegate();
+            game->getParent()->addChild(
+                GameLayer::create(game, game->getScore(), game->getLevelNumber(), game->getTargetCopy()), 10);
+        });
         frames(150);
     }
-    LevelTable::unloadLevelSheets();
-    show(Screens::create(Screen::Pager), 20);
+    show(
+        [] {
+            LevelTable::unloadLevelSheets();
+            return Screens::create(Screen::Pager);
+        },
+        20);
     if (std::getenv("SCREEN_BENCH_TRACE")) {
         FILE* f = std::fopen("/proc/self/status", "r");
         char line[256];
@@ -117,7 +158,9 @@ void visitLevel(int classNumber) {
 
 struct Result {
     double medianMicros = 0, peakMicros = 0, peakMb = 0;
-    SdlRenderer::Stats quads; // of the last frame
+    int peakFrame = 0;                 // where in the run the slowest frame came
+    int slowFrames = 0, allFrames = 0; // over twice the median
+    SdlRenderer::Stats quads;          // of the last frame
 };
 
 Result summarise() {
@@ -127,6 +170,14 @@ Result summarise() {
         std::sort(t.begin(), t.end());
         r.medianMicros = t[t.size() / 2];
         r.peakMicros = t.back();
+        r.peakFrame = int(std::max_element(frameTimes.begin(), frameTimes.end()) - frameTimes.begin());
+        r.allFrames = int(t.size());
+        r.slowFrames =
+            int(std::count_if(t.begin(), t.end(), [&](double f) { return f > 2 * r.medianMicros; }));
+        if (std::getenv("BENCH_SLOW"))
+            for (size_t i = 0; i < frameTimes.size(); ++i)
+                if (frameTimes[i] > 2 * r.medianMicros)
+                    std::fprintf(stderr, "frame %zu %.0f us\n", i, frameTimes[i]);
     }
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
@@ -177,10 +228,13 @@ Result renderLevel(int width, int height, int classNumber) {
 
 Result walk(int width, int height, bool everyLevel) {
     return inChild([=](const std::string& dir) {
+        paced = !everyLevel;
         start(width, height, dir);
+        // The start-up frame is the cold start's, measured on its own.
         Stage::get().run(Screens::create(Screen::MainMenu));
+        Stage::get().frame(kFrame);
         frames(60);
-        show(Screens::create(Screen::Pager), 60);
+        showScreen(Screen::Pager, 60);
         for (int c = 1; c <= 18; ++c) {
             if (!Screens::hasGame(c)) continue;
             visitLevel(c);
@@ -194,9 +248,27 @@ Result walk(int width, int height, bool everyLevel) {
     });
 }
 
-} // namespace
+// From an empty cache to the main menu's first frame on screen, in microseconds.
+Result coldStart() {
+    return inChild([](const std::string& dir) {
+        auto begin = Clock::now();
+        start(480, 854, dir);
+        Stage::get().run(Screens::create(Screen::MainMenu));
+        Stage::get().frame(kFrame);
+        Result r;
+        r.peakMicros = microsSince(begin);
+        return r;
+    });
+}
 
-int main() {
+bool wanted(int argc, char** argv, const char* part) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], part) == 0) return true;
+    return false;
+}
+
+void renderRatios() {
     constexpr int kBusiest = 3; // headphone sorting: the most sprites on screen at once
     Result base = renderLevel(480, 854, kBusiest);
     Result phone = renderLevel(1080, 2340, kBusiest);
@@ -212,11 +284,33 @@ int main() {
                     1080.0 * 2340 / (480.0 * 854));
         std::printf("render 360x640 / 480x854 %.2f\n", small.medianMicros / base.medianMicros);
     }
-    Result smooth = walk(480, 854, false);
-    if (smooth.medianMicros > 0)
-        std::printf("peak frame / median frame %.2f (peak %.0f us, median %.0f us)\n",
-                    smooth.peakMicros / smooth.medianMicros, smooth.peakMicros, smooth.medianMicros);
-    std::printf("peak RSS 480x854 %.1f MB\n", walk(480, 854, true).peakMb);
-    std::printf("peak RSS 1080x2340 %.1f MB\n", walk(1080, 2340, true).peakMb);
+}
+
+} // namespace
+
+// With no arguments, everything; otherwise the parts named: render, walk, rss, start.
+int main(int argc, char** argv) {
+    if (wanted(argc, argv, "render")) renderRatios();
+    if (wanted(argc, argv, "start")) {
+        // The best of a few: the first run pays for the disk cache, the others show the work.
+        double best = 0;
+        for (int i = 0; i < 5; ++i) {
+            double t = coldStart().peakMicros;
+            if (t > 0 && (best == 0 || t < best)) best = t;
+        }
+        std::printf("cold start %.1f ms\n", best / 1000);
+    }
+    if (wanted(argc, argv, "walk")) {
+        Result smooth = walk(480, 854, false);
+        if (smooth.medianMicros > 0)
+            std::printf("peak frame / median frame %.2f (peak %.0f us at frame %d, median %.0f us)\n",
+                        smooth.peakMicros / smooth.medianMicros, smooth.peakMicros, smooth.peakFrame,
+                        smooth.medianMicros);
+        std::printf("  %d of %d frames over twice the median\n", smooth.slowFrames, smooth.allFrames);
+    }
+    if (wanted(argc, argv, "rss")) {
+        std::printf("peak RSS 480x854 %.1f MB\n", walk(480, 854, true).peakMb);
+        std::printf("peak RSS 1080x2340 %.1f MB\n", walk(1080, 2340, true).peakMb);
+    }
     return 0;
 }

@@ -101,7 +101,26 @@ std::optional<std::vector<ParsedFrame>> parseFrames(XMLElement* frames, std::str
     return out;
 }
 
+// The page image a sheet names, or empty.
+std::string pageOf(const std::string& plistFile) {
+    auto text = Files::get().readResourceText(plistFile);
+    tinyxml2::XMLDocument doc;
+    if (!text || doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS) return "";
+    XMLElement* plist = doc.FirstChildElement("plist");
+    XMLElement* page = dictValue(dictValue(plist ? plist->FirstChildElement("dict") : nullptr, "metadata"),
+                                 "textureFileName");
+    return page && page->GetText() ? page->GetText() : "";
+}
+
 } // namespace
+
+void FrameCache::preloadSheets(const std::vector<std::string>& plistFiles) {
+    std::vector<std::string> pages;
+    for (const std::string& plist : plistFiles)
+        if (std::string page = isSheetLoaded(plist) ? "" : pageOf(plist); !page.empty())
+            pages.push_back(page);
+    TextureCache::get().preload(pages);
+}
 
 FrameCache& FrameCache::get() {
     static FrameCache cache;

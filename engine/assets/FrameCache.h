@@ -41,6 +41,10 @@ public:
     // Removes exactly the frames this sheet added, and its page image once nothing uses it.
     void unloadSheet(const std::string& plistFile);
     bool isSheetLoaded(const std::string& plistFile) const { return sheets_.count(plistFile) > 0; }
+    // Starts decoding the page images of these sheets on worker threads, all at once (see
+    // TextureCache::preload); a screen calls it before it loads them. Sheets loaded already, and
+    // unreadable ones (loadSheet() reports those), are skipped.
+    void preloadSheets(const std::vector<std::string>& plistFiles);
 
     // The frame of that name; a missing one logs one error naming it.
     SpriteFrame* frame(const std::string& name) const;

@@ -1,10 +1,30 @@
 #include "stage/assets/Image.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 namespace stage {
+
+bool readImageSize(const std::string& path, int& width, int& height) {
+    // The signature, then the first chunk, which must be IHDR: length, type, width, height.
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    uint8_t head[24];
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto big = [&](int at) {
+        return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 |
+               head[at + 3];
+    };
+    const uint32_t w = big(16), h = big(20);
+    if (w == 0 || h == 0 || w > uint32_t(INT32_MAX) || h > uint32_t(INT32_MAX)) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
 
 void Image::copyIn(const Image& from, int x, int y) {
     const int left = std::max(0, x), right = std::min(width, x + from.width);

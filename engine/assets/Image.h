@@ -26,8 +26,12 @@ struct Image {
     Image resampled(int w, int h) const;
 };
 
+// The size of a PNG file from its header, without decoding it; false for anything else.
+bool readImageSize(const std::string& path, int& width, int& height);
+
 // Decodes an image file (PNG, JPEG, ...) at `path`; on failure `why` says what went wrong. The
-// platform's image backend (assets/sdl) provides it.
+// platform's image backend (assets/sdl) provides it. Threads may decode files of their own at the
+// same time.
 bool decodeImageFile(const std::string& path, Image& out, std::string& why);
 
 } // namespace stage

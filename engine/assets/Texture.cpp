@@ -1,9 +1,7 @@
 #include "stage/assets/Texture.h"
 #include "stage/assets/Files.h"
+#include "stage/assets/ImageJob.h"
 #include "stage/base/Log.h"
-
-#include <cstdio>
-#include <cstring>
 
 namespace stage {
 
@@ -17,12 +15,32 @@ bool Texture::init(Image pixels, const std::string& name) {
     return true;
 }
 
+bool Texture::init(int width, int height, std::shared_ptr<ImageJob> job, const std::string& name) {
+    if (width <= 0 || height <= 0 || !job) return false;
+    width_ = width;
+    height_ = height;
+    pending_ = std::move(job);
+    name_ = name;
+    return true;
+}
+
+void Texture::takePendingPixels() const {
+    auto job = std::move(pending_);
+    std::string why;
+    if (!job->take(image_, why) || image_.width != width_ || image_.height != height_) {
+        // Drawn transparent from here on: the file is not tried again.
+        logError("cannot decode image " + name_ + ": " + (why.empty() ? "its size changed" : why));
+        image_ = Image(width_, height_);
+    }
+}
+
 Texture::~Texture() {
     dropRendererData();
     if (cached_) TextureCache::get().forget(this);
 }
 
 const Image& Texture::getImage() const {
+    if (pending_) takePendingPixels();
     if (image_.empty() && !name_.empty()) {
         std::string why, path = Files::get().resourcePath(name_);
         if (path.empty() || !decodeImageFile(path, image_, why) || image_.width != width_ ||
@@ -35,7 +53,7 @@ const Image& Texture::getImage() const {
 }
 
 void Texture::releasePixels() const {
-    if (!name_.empty()) image_ = Image();
+    if (!name_.empty() && !pending_) image_ = Image();
 }
 
 void Texture::setRendererData(const void* owner, std::unique_ptr<RendererData> data) const {
@@ -52,23 +70,12 @@ TextureCache& TextureCache::get() {
 
 namespace {
 
-// Checks the PNG header's size before the decoder allocates for it. Returns what is wrong, or "".
-std::string checkPngHeader(const std::string& path) {
-    unsigned char head[24] = {};
-    FILE* in = std::fopen(path.c_str(), "rb");
-    size_t got = in ? std::fread(head, 1, sizeof head, in) : 0;
-    if (in) std::fclose(in);
-    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (got < sizeof head || std::memcmp(head, signature, sizeof signature) != 0 ||
-        std::memcmp(head + 12, "IHDR", 4) != 0)
-        return "not a PNG picture";
-    auto side = [&](int at) {
-        return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 |
-               head[at + 3];
-    };
-    const uint32_t w = side(16), h = side(20);
-    if (w == 0 || h == 0 || w > uint32_t(TextureCache::kMaxSide) || h > uint32_t(TextureCache::kMaxSide))
-        return "its header claims " + std::to_string(w) + "x" + std::to_string(h) +
+// Checks the PNG header's size before the decoder allocates for it, and hands it back. Returns what
+// is wrong, or "".
+std::string checkPngHeader(const std::string& path, int& width, int& height) {
+    if (!readImageSize(path, width, height)) return "not a PNG picture";
+    if (width > TextureCache::kMaxSide || height > TextureCache::kMaxSide)
+        return "its header claims " + std::to_string(width) + "x" + std::to_string(height) +
                " pixels, more than the " + std::to_string(TextureCache::kMaxSide) +
                " a side this game decodes";
     return "";
@@ -83,22 +90,44 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
         return nullptr;
     }
     auto fail = [&](const std::string& reason) -> Texture* {
+        preloads_.erase(file);
         why = failed_[file] = reason;
         return nullptr;
     };
     std::string path = Files::get().resourcePath(file);
     if (path.empty()) return fail("no such image: " + file);
-    if (std::string wrong = checkPngHeader(path); !wrong.empty())
+    int width = 0, height = 0;
+    if (std::string wrong = checkPngHeader(path, width, height); !wrong.empty())
         return fail("cannot decode image " + file + ": " + wrong);
-    Image pixels;
-    std::string decodeError;
-    if (!decodeImageFile(path, pixels, decodeError))
-        return fail("cannot decode image " + file + ": " + decodeError);
-    Texture* t = Texture::create(std::move(pixels), file);
+    if (asideDepth_ > 0) preload({file});
+    auto preloaded = preloads_.extract(file);
+    // A finished job is taken at once, so that a file that failed to decode still yields no texture.
+    Texture* t = preloaded && !preloaded.mapped()->isDone()
+                     ? Texture::createPending(width, height, preloaded.mapped(), file)
+                     : nullptr;
+    if (!t) {
+        Image pixels;
+        std::string decodeError;
+        if (!(preloaded ? preloaded.mapped()->take(pixels, decodeError)
+                        : decodeImageFile(path, pixels, decodeError)))
+            return fail("cannot decode image " + file + ": " + decodeError);
+        t = Texture::create(std::move(pixels), file);
+    }
     if (!t) return fail("image " + file + " holds no pixels");
     textures_[file] = t;
     t->cached_ = true;
     return t;
+}
+
+void TextureCache::preload(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (find(file) || isPreloading(file) || failed_.count(file)) continue;
+        // What load() would refuse is not decoded either: it reports it.
+        std::string path = Files::get().resourcePath(file);
+        int width = 0, height = 0;
+        if (!path.empty() && checkPngHeader(path, width, height).empty())
+            preloads_[file] = ImageJob::start(path);
+    }
 }
 
 Texture* TextureCache::load(const std::string& file) {
@@ -115,6 +144,7 @@ Texture* TextureCache::find(const std::string& file) const {
 }
 
 void TextureCache::remove(const std::string& file) {
+    preloads_.erase(file);
     failed_.erase(file);
     auto it = textures_.find(file);
     if (it == textures_.end()) return;
@@ -123,6 +153,7 @@ void TextureCache::remove(const std::string& file) {
 }
 
 void TextureCache::clear() {
+    preloads_.clear();
     for (auto& [file, texture] : textures_)
         texture->cached_ = false;
     textures_.clear();

@@ -7,8 +7,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace stage {
+
+class ImageJob;
 
 // An image in memory: its RGBA pixels, plus the copy a renderer makes of them (on the GPU, say),
 // which lives and dies with the texture.
@@ -25,6 +28,13 @@ public:
         return make<Texture>(std::move(pixels), name);
     }
     bool init(Image pixels, const std::string& name);
+    // A texture of a known size whose pixels are still being decoded: getImage() takes them from
+    // the job, waiting for it if need be. Fails on an empty size.
+    static Texture* createPending(int width, int height, std::shared_ptr<ImageJob> job,
+                                  const std::string& name) {
+        return make<Texture>(width, height, std::move(job), name);
+    }
+    bool init(int width, int height, std::shared_ptr<ImageJob> job, const std::string& name);
     ~Texture() override;
 
     int getPixelsWide() const { return width_; }
@@ -48,7 +58,9 @@ public:
 
 private:
     friend class TextureCache;
+    void takePendingPixels() const;
     mutable Image image_;
+    mutable std::shared_ptr<ImageJob> pending_;
     int width_ = 0, height_ = 0;
     float density_ = 1;
     std::string name_;
@@ -76,10 +88,32 @@ public:
     // The largest picture side decoded; a file that claims more is refused before any allocation.
     static constexpr int kMaxSide = 8192;
 
+    // Starts decoding these images on worker threads, all at once, so that load() later finds them
+    // decoded or on their way: it then hands out a texture of the right size at once, whose pixels
+    // are waited for only when they are first drawn. Images loaded or on their way already are
+    // skipped, and so are missing ones (load() reports those).
+    void preload(const std::vector<std::string>& files);
+    bool isPreloading(const std::string& file) const { return preloads_.count(file) > 0; }
+    // Lets go of a preload nobody took (a screen that was never opened).
+    void dropPreload(const std::string& file) { preloads_.erase(file); }
+
+    // While one of these lives, every image load() has to decode is preloaded first: building a
+    // screen under it decodes all its pictures side by side, and the frames go on meanwhile. A
+    // picture that then turns out undecodable logs one error and draws transparent.
+    class DecodeAside {
+    public:
+        DecodeAside() { ++get().asideDepth_; }
+        ~DecodeAside() { --get().asideDepth_; }
+        DecodeAside(const DecodeAside&) = delete;
+        DecodeAside& operator=(const DecodeAside&) = delete;
+    };
+
 private:
     friend class Texture;
     void forget(const Texture* texture);
     std::map<std::string, Texture*> textures_;
+    std::map<std::string, std::shared_ptr<ImageJob>> preloads_;
+    int asideDepth_ = 0;
     // Files that did not load, with why: not tried again until forgotten.
     std::map<std::string, std::string> failed_;
 };

@@ -62,16 +62,19 @@ int runWindow(const stage::LaunchOptions& o) {
         return 1;
     }
     stage::Stage& stage = stage::Stage::get();
+    // The audio device opens on a thread of its own, and the main menu's pictures decode on
+    // worker threads, while the renderer (which takes a while) is created.
+    stage.setAudio(std::make_unique<stage::SdlAudio>(stage::SdlAudio::Opening::Aside));
+    stage.setHost(std::make_unique<DesktopHost>(hostOptions(o)));
+    AppDelegate app;
+    if (!app.didFinishLaunching()) return 1;
     auto renderer = window.createRenderer(error);
     if (!renderer) {
         std::fprintf(stderr, "%s: cannot draw in the window: %s\n", kAppName, error.c_str());
         return 1;
     }
     stage.setRenderer(std::move(renderer));
-    stage.setAudio(std::make_unique<stage::SdlAudio>());
-    stage.setHost(std::make_unique<DesktopHost>(hostOptions(o)));
-    AppDelegate app;
-    return window.run(app, o.frames, o.screenshot);
+    return window.run(app, o.frames, o.screenshot, stage::DesktopWindow::Launch::Done);
 }
 
 } // namespace

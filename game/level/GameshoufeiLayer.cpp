@@ -224,6 +224,7 @@ void GameshoufeiLayer::toResults() {
     GameKeys::setAddTimeNum(0);
     RefPtr<GameshoufeiLayer> keep = this;
     Node* parent = game_->getParent();
+    TextureCache::DecodeAside aside; // the results' pictures side by side
     if (auto* results = GameLayer::create(game_.get(), finalScore_, levelId_, target_); results && parent)
         parent->addChild(results, 10);
     else

@@ -182,6 +182,7 @@ void HistoryGame00::play() {
     audio.stopMusic(true);
     FrameCache::get().unloadSheet("menuimage1.plist");
     FrameCache::get().unloadSheet("levelprompt.plist");
+    FrameCache::get().preloadSheets({"menuimage2.plist", "menuimage4.plist"});
     FrameCache::get().loadSheet("menuimage2.plist");
     FrameCache::get().loadSheet("menuimage4.plist");
     if (model->getUnlockTrue(level) == 1) {

@@ -22,6 +22,10 @@ constexpr int kTurnDistance = 50;
 constexpr float kSnapSeconds = 0.2f;
 // The opening slide takes this long per page, counting the first.
 constexpr float kEntrySecondsPerPage = 0.05f;
+// The level intro's page of pictures, too large to decode in the intro's fade: the pager starts on
+// it, and lets go of it if the player leaves without opening a level.
+constexpr const char* kIntroSheet = "levelprompt.plist";
+constexpr const char* kIntroPage = "levelprompt.png";
 
 } // namespace
 
@@ -31,6 +35,7 @@ ScrollViewScene* ScrollViewScene::sharedSC() {
 
 ScrollViewScene::~ScrollViewScene() {
     if (lastScene == this) lastScene = nullptr;
+    stage::TextureCache::get().dropPreload(kIntroPage);
 }
 
 bool ScrollViewScene::init() {
@@ -61,6 +66,7 @@ bool ScrollViewScene::init() {
     strip->addPage(ScorllMainLayer03::create());
     strip->addPage(ScorllMainLayer07::create());
     addChild(strip, 0);
+    stage::FrameCache::get().preloadSheets({kIntroSheet});
 
     stage::Audio& audio = stage::Stage::get().audio();
     if (model->getMusicing_off() == 1 && !audio.isMusicPlaying())

@@ -1,5 +1,6 @@
 #include "ui/Screens.h"
 
+#include "stage/assets/Texture.h"
 #include "stage/base/Log.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Scene.h"
@@ -61,6 +62,7 @@ stage::Scene* create(Screen screen) {
         stage::logWarning(std::string("the ") + nameOf(screen) + " is not part of this build");
         return nullptr;
     }
+    stage::TextureCache::DecodeAside aside;
     return it->second();
 }
 
@@ -74,6 +76,7 @@ stage::Scene* createGame(int classNumber) {
         stage::logWarning("mini-game class " + std::to_string(classNumber) + " is not part of this build");
         return nullptr;
     }
+    stage::TextureCache::DecodeAside aside;
     return it->second();
 }
 

@@ -156,3 +156,24 @@ TEST_F(SdlAudioTest, FallsBackToTheSilentDriverWhenThereIsNoDevice) {
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_GT(a.playEffect("tone.wav"), 0);
 }
+
+TEST_F(SdlAudioTest, OpenedAsideKeepsTheMusicAskedForMeanwhile) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    audio = std::make_unique<SdlAudio>(SdlAudio::Opening::Aside);
+    SdlAudio& a = *audio;
+    // Whether or not the device is open yet, these are not lost.
+    a.setMusicVolume(0.5f);
+    a.preloadEffect("tone.wav");
+    a.playMusic("tone.mp3", true);
+    EXPECT_TRUE(a.isMusicPlaying());
+    EXPECT_GE(a.playEffect("tone.wav"), 0);
+    ASSERT_TRUE(a.isOpen());
+    EXPECT_EQ(a.driver(), "dummy");
+    EXPECT_TRUE(a.isMusicPlaying());
+    EXPECT_GT(a.playEffect("tone.wav"), 0);
+    a.stopMusic(true);
+    EXPECT_FALSE(a.isMusicPlaying());
+    audio.reset(); // waits for the opening thread's preloads
+    ASSERT_EQ(lines.size(), 1u) << "the missing device is reported once";
+    EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
+}

@@ -5,10 +5,14 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace stage {
 
 bool decodeImageFile(const std::string& path, Image& out, std::string& why) {
+    // Loading sets the decoders up on first use; done once here, it is never done by two threads.
+    static std::once_flag ready;
+    std::call_once(ready, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         why = IMG_GetError();

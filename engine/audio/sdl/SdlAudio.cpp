@@ -24,13 +24,52 @@ bool openMixer() {
 }
 } // namespace
 
-SdlAudio::SdlAudio() {
-    open_ = openDevice();
-    if (!open_) return;
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
-        logError(std::string("MP3 sounds cannot be decoded: ") + Mix_GetError());
-    Mix_AllocateChannels(kChannels);
-    channelIds_.assign(kChannels, 0);
+SdlAudio::SdlAudio(Opening opening) {
+    if (opening == Opening::Now) {
+        finishOpening(openDevice());
+        return;
+    }
+    opener_ = std::thread([this] {
+        const bool opened = openDevice();
+        finishOpening(opened);
+        // What was preloaded meanwhile is loaded here, one file at a time, so a sound asked for
+        // on the main thread waits for one file at most.
+        std::vector<std::string> effects;
+        {
+            std::lock_guard lock(mutex_);
+            effects.swap(wanted_.effects);
+        }
+        for (const std::string& file : effects)
+            preloadEffect(file);
+    });
+}
+
+void SdlAudio::finishOpening(bool opened) {
+    std::lock_guard lock(mutex_);
+    open_ = opened;
+    if (open_) {
+        if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+            logError(std::string("MP3 sounds cannot be decoded: ") + Mix_GetError());
+        Mix_AllocateChannels(kChannels);
+        channelIds_.assign(kChannels, 0);
+        Mix_Volume(-1, effectsVolume_);
+        if (wanted_.musicVolume >= 0) Mix_VolumeMusic(mixerVolume(wanted_.musicVolume));
+        if (Mix_Music* m = wanted_.music.empty() ? nullptr : music(wanted_.music)) {
+            if (Mix_PlayMusic(m, wanted_.loop ? -1 : 1) != 0)
+                logError("cannot play music " + wanted_.music + ": " + Mix_GetError());
+            else if (wanted_.paused)
+                Mix_PauseMusic();
+        }
+    }
+    wanted_.music.clear();
+    ready_ = true;
+    opened_.notify_all();
+}
+
+bool SdlAudio::isOpen() const {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [this] { return ready_; });
+    return open_;
 }
 
 bool SdlAudio::openDevice() {
@@ -47,6 +86,7 @@ bool SdlAudio::openDevice() {
 }
 
 SdlAudio::~SdlAudio() {
+    if (opener_.joinable()) opener_.join();
     if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -59,6 +99,8 @@ SdlAudio::~SdlAudio() {
 }
 
 std::string SdlAudio::driver() const {
+    if (!isOpen()) return "";
+    std::lock_guard lock(mutex_);
     const char* name = open_ ? SDL_GetCurrentAudioDriver() : nullptr;
     return name ? name : "";
 }
@@ -97,6 +139,8 @@ void SdlAudio::releaseMusic() {
 }
 
 void SdlAudio::preloadMusic(const std::string& file) {
+    std::lock_guard lock(mutex_);
+    if (!ready_) return; // music is opened as it starts anyway
     // Keeps the current track going: only a different track that is not playing is swapped out.
     if (music_ && musicFile_ != file && Mix_PlayingMusic()) {
         locate(file);
@@ -106,30 +150,47 @@ void SdlAudio::preloadMusic(const std::string& file) {
 }
 
 void SdlAudio::playMusic(const std::string& file, bool loop) {
+    std::lock_guard lock(mutex_);
+    if (!ready_) {
+        wanted_.music = file;
+        wanted_.loop = loop;
+        wanted_.paused = false;
+        return;
+    }
     Mix_Music* m = music(file);
     if (!m) return;
     if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) logError("cannot play music " + file + ": " + Mix_GetError());
 }
 
 void SdlAudio::pauseMusic() {
+    std::lock_guard lock(mutex_);
+    wanted_.paused = true;
     if (open_) Mix_PauseMusic();
 }
 
 void SdlAudio::resumeMusic() {
+    std::lock_guard lock(mutex_);
+    wanted_.paused = false;
     if (open_) Mix_ResumeMusic();
 }
 
 void SdlAudio::stopMusic(bool release) {
+    std::lock_guard lock(mutex_);
+    wanted_.music.clear();
     if (!open_) return;
     Mix_HaltMusic();
     if (release) releaseMusic();
 }
 
 bool SdlAudio::isMusicPlaying() const {
+    std::lock_guard lock(mutex_);
+    if (!ready_) return !wanted_.music.empty() && !wanted_.paused;
     return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
 void SdlAudio::setMusicVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    wanted_.musicVolume = volume;
     if (open_) Mix_VolumeMusic(mixerVolume(volume));
 }
 
@@ -148,10 +209,17 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
 }
 
 void SdlAudio::preloadEffect(const std::string& file) {
+    std::lock_guard lock(mutex_);
+    if (!ready_) {
+        wanted_.effects.push_back(file);
+        return;
+    }
     chunk(file);
 }
 
 int SdlAudio::playEffect(const std::string& file, bool loop) {
+    std::lock_guard lock(mutex_);
+    if (!ready_) return 0;
     Mix_Chunk* c = chunk(file);
     if (!c) return 0;
     int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -171,28 +239,34 @@ int SdlAudio::channelOf(int id) const {
 }
 
 void SdlAudio::stopEffect(int id) {
+    std::lock_guard lock(mutex_);
     int channel = channelOf(id);
     if (channel >= 0) Mix_HaltChannel(channel);
 }
 
 bool SdlAudio::isEffectPlaying(int id) const {
+    std::lock_guard lock(mutex_);
     int channel = channelOf(id);
     return channel >= 0 && Mix_Playing(channel);
 }
 
 void SdlAudio::pauseAllEffects() {
+    std::lock_guard lock(mutex_);
     if (open_) Mix_Pause(-1);
 }
 
 void SdlAudio::resumeAllEffects() {
+    std::lock_guard lock(mutex_);
     if (open_) Mix_Resume(-1);
 }
 
 void SdlAudio::stopAllEffects() {
+    std::lock_guard lock(mutex_);
     if (open_) Mix_HaltChannel(-1);
 }
 
 void SdlAudio::setEffectsVolume(float volume) {
+    std::lock_guard lock(mutex_);
     effectsVolume_ = mixerVolume(volume);
     if (open_) Mix_Volume(-1, effectsVolume_);
 }

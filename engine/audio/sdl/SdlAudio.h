@@ -2,8 +2,11 @@
 
 #include "stage/audio/Audio.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -16,13 +19,18 @@ namespace stage {
 // can be opened, not even SDL's silent "dummy" one, it says so once and plays nothing.
 class SdlAudio : public Audio {
 public:
-    SdlAudio();
+    // Aside opens the device on a thread of its own, so that start-up does not wait for it (a
+    // missing device can take a while to give up on). Until it is open, music and volumes asked
+    // for are kept and start with it, preloads are done on that thread, and effects are dropped:
+    // a click heard late is worse than none.
+    enum class Opening { Now, Aside };
+    explicit SdlAudio(Opening opening = Opening::Now);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // Whether sound goes to a device (possibly the silent one).
-    bool isOpen() const { return open_; }
+    // Whether sound goes to a device (possibly the silent one); waits for a device being opened.
+    bool isOpen() const;
     // The SDL driver in use ("pulseaudio", "alsa", "dummy", ...), empty when closed.
     std::string driver() const;
 
@@ -46,12 +54,26 @@ public:
 
 private:
     bool openDevice();
+    // Called once the device is open (or given up on): plays what was asked for meanwhile.
+    void finishOpening(bool opened);
     // Full path of a sound, or empty (logged once per file) when there is no such resource.
     std::string locate(const std::string& file);
     Mix_Music* music(const std::string& file);
     Mix_Chunk* chunk(const std::string& file);
     void releaseMusic();
     int channelOf(int id) const;
+
+    // Every public call holds the lock: the device may be opened on another thread.
+    mutable std::mutex mutex_;
+    mutable std::condition_variable opened_;
+    std::thread opener_;
+    bool ready_ = false; // calls go to the mixer; until then they are kept as below
+    struct Wanted {
+        std::vector<std::string> effects;
+        std::string music;
+        bool loop = true, paused = false;
+        float musicVolume = -1; // unset
+    } wanted_;
 
     bool open_ = false;
     std::set<std::string> reported_;

@@ -10,9 +10,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 
 namespace stage {
+
+namespace {
+// Set as the program is loaded, before main: how long start-up takes is measured from here.
+const auto processStart = std::chrono::steady_clock::now();
+} // namespace
 
 DesktopWindow::~DesktopWindow() {
     if (window_) SDL_DestroyWindow(window_);
@@ -156,8 +162,8 @@ bool DesktopWindow::addTouch(const SDL_Event& e) {
     }
 }
 
-int DesktopWindow::run(Application& app, int maxFrames, const std::string& screenshot) {
-    if (!app.didFinishLaunching()) return 1;
+int DesktopWindow::run(Application& app, int maxFrames, const std::string& screenshot, Launch launch) {
+    if (launch == Launch::Here && !app.didFinishLaunching()) return 1;
     Stage& stage = Stage::get();
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = double(SDL_GetPerformanceFrequency());
@@ -168,6 +174,11 @@ int DesktopWindow::run(Application& app, int maxFrames, const std::string& scree
         float dt = float(double(now - last) / frequency);
         last = now;
         stage.frame(std::clamp(dt, 0.0f, 0.1f));
+        if (n == 0) {
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                            processStart);
+            logInfo("first frame on screen " + std::to_string(ms.count()) + " ms after start");
+        }
         // Keep to about 60 frames a second when the renderer does not wait for the display.
         double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < stage.getFrameTime()) SDL_Delay(Uint32((stage.getFrameTime() - spent) * 1000));

@@ -31,7 +31,11 @@ public:
     // Launches the app and runs frames until the stage ends or the window is closed. Stops after
     // maxFrames frames when that is positive, and saves the last frame to `screenshot` when one
     // is named (smoke tests).
-    int run(Application& app, int maxFrames = -1, const std::string& screenshot = "");
+    // With Launch::Done the caller has launched the app already (to get on with it while the
+    // renderer is created, say).
+    enum class Launch { Here, Done };
+    int run(Application& app, int maxFrames = -1, const std::string& screenshot = "",
+            Launch launch = Launch::Here);
 
 private:
     void handleEvents(Application& app);

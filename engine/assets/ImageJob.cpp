@@ -1,0 +1,60 @@
+#include "stage/assets/ImageJob.h"
+#include "stage/runtime/WorkerPool.h"
+
+namespace stage {
+
+std::shared_ptr<ImageJob> ImageJob::start(const std::string& path, WorkerPool& pool, Decoder decode) {
+    auto job = std::make_shared<ImageJob>(path, std::move(decode));
+    // The worker holds the job only weakly: a job nobody wants any more is not decoded.
+    pool.submit([weak = std::weak_ptr<ImageJob>(job)] {
+        if (auto job = weak.lock()) {
+            std::unique_lock lock(job->mutex_);
+            job->run(lock);
+        }
+    });
+    return job;
+}
+
+std::shared_ptr<ImageJob> ImageJob::start(const std::string& path) {
+    return start(path, WorkerPool::shared());
+}
+
+bool ImageJob::isDone() const {
+    std::lock_guard lock(mutex_);
+    return state_ != State::Queued && state_ != State::Running;
+}
+
+void ImageJob::run(std::unique_lock<std::mutex>& lock) {
+    if (state_ == State::Queued) {
+        state_ = State::Running;
+        lock.unlock();
+        Image image;
+        std::string why;
+        const bool ok = decode_(path_, image, why);
+        lock.lock();
+        ok_ = ok;
+        image_ = std::move(image);
+        why_ = std::move(why);
+        state_ = State::Done;
+        done_.notify_all();
+    }
+    done_.wait(lock, [this] { return state_ != State::Running; });
+}
+
+bool ImageJob::take(Image& out, std::string& why) {
+    std::unique_lock lock(mutex_);
+    run(lock);
+    if (state_ == State::Taken) {
+        why = "the pixels of " + path_ + " were handed over already";
+        return false;
+    }
+    state_ = State::Taken;
+    if (!ok_) {
+        why = why_;
+        return false;
+    }
+    out = std::move(image_);
+    return true;
+}
+
+} // namespace stage

@@ -1,0 +1,52 @@
+#include "stage/runtime/WorkerPool.h"
+
+#include <algorithm>
+
+namespace stage {
+
+WorkerPool::WorkerPool(unsigned threads) : count_(threads) {}
+
+WorkerPool::~WorkerPool() {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        dropped.swap(queue_);
+    }
+    wake_.notify_all();
+    dropped.clear(); // before waiting for the running jobs, which may be what a dropped one waits on
+    for (std::thread& t : threads_)
+        t.join();
+}
+
+WorkerPool& WorkerPool::shared() {
+    static WorkerPool pool(std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1);
+    return pool;
+}
+
+void WorkerPool::submit(std::function<void()> job) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_ || count_ == 0) return;
+        queue_.push_back(std::move(job));
+        while (threads_.size() < count_)
+            threads_.emplace_back([this] { work(); });
+    }
+    wake_.notify_one();
+}
+
+void WorkerPool::work() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        job();
+    }
+}
+
+} // namespace stage

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace stage {
+
+// A few threads for work the frame should not wait for (decoding pictures, say). Jobs run in the
+// order they were given; a job must not touch nodes, caches or the renderer, only its own data.
+class WorkerPool {
+public:
+    // Threads start with the first job.
+    explicit WorkerPool(unsigned threads);
+    // Jobs no thread has started are dropped (their captures released); running ones finish first.
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // The process's pool: one thread per spare core, at most four.
+    static WorkerPool& shared();
+
+    void submit(std::function<void()> job);
+    unsigned threadCount() const { return count_; }
+
+private:
+    void work();
+
+    const unsigned count_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> queue_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
+};
+
+} // namespace stage
