@@ -106,7 +106,8 @@ bool FrameCache::loadSheet(const std::string& plistFile) {
         logError("sheet " + plistFile + " not loaded: " + why);
         return false;
     };
-    auto text = Files::get().readResourceText(plistFile);
+    ResourceFile sheetFile = Files::get().findResource(plistFile);
+    auto text = sheetFile.path.empty() ? std::nullopt : Files::readFile(sheetFile.path);
     if (!text) return fail("no such file");
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS) return fail(doc.ErrorStr());
@@ -123,6 +124,10 @@ bool FrameCache::loadSheet(const std::string& plistFile) {
     if (!parsed) return fail(why);
     Texture* texture = TextureCache::get().tryLoad(page->GetText(), why);
     if (!texture) return fail(why);
+    // The property list gives pixels of its own set; the page must be from the same one.
+    if (texture->getDensity() != float(sheetFile.density))
+        return fail(texture->getFileName() + " is from another set of pictures than the sheet");
+
     Rect bounds(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
     for (const auto& f : *parsed)
         if (f.rect.minX() < 0 || f.rect.minY() < 0 || f.rect.maxX() > bounds.maxX() ||
@@ -138,7 +143,8 @@ bool FrameCache::loadSheet(const std::string& plistFile) {
                        it->second.sheet);
             continue;
         }
-        frames_[f.name] = {SpriteFrame::create(texture, f.rect, f.original, f.name), plistFile};
+        Size original(f.original.width / texture->getDensity(), f.original.height / texture->getDensity());
+        frames_[f.name] = {SpriteFrame::create(texture, f.rect, original, f.name), plistFile};
         sheet.names.push_back(f.name);
     }
     return true;

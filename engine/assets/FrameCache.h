@@ -8,8 +8,8 @@
 
 namespace stage {
 
-// A named region of a texture: rect in pixels with a top-left origin, and the size the image had
-// before packing trimmed it (the region sits centred in that size).
+// A named region of a texture: rect in the texture's pixels with a top-left origin, and the size
+// in design units the image had before packing trimmed it (the region sits centred in that size).
 class SpriteFrame : public Ref {
 public:
     static SpriteFrame* create(Texture* texture, const Rect& rect, Size originalSize,

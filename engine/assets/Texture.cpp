@@ -2,6 +2,8 @@
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
 
+#include <cmath>
+
 namespace stage {
 
 bool Texture::init(Image pixels, const std::string& name) {
@@ -21,7 +23,8 @@ Texture::~Texture() {
 
 const Image& Texture::getImage() const {
     if (image_.empty() && !name_.empty()) {
-        std::string why, path = Files::get().resourcePath(name_);
+        // From the same set it was first read from, whichever set is in use now.
+        std::string why, path = Files::get().resourcePathAt(name_, int(std::lround(density_)));
         if (path.empty() || !decodeImageFile(path, image_, why) || image_.width != width_ ||
             image_.height != height_) {
             logError("cannot decode image " + name_ + " again" + (why.empty() ? "" : ": " + why));
@@ -49,7 +52,7 @@ TextureCache& TextureCache::get() {
 
 Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
     if (Texture* t = find(file)) return t;
-    std::string path = Files::get().resourcePath(file);
+    auto [path, density] = Files::get().findResource(file);
     if (path.empty()) {
         why = "no such image: " + file;
         return nullptr;
@@ -65,6 +68,7 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
         why = "image " + file + " holds no pixels";
         return nullptr;
     }
+    t->setDensity(float(density));
     textures_[file] = t;
     t->cached_ = true;
     return t;
@@ -87,6 +91,17 @@ void TextureCache::remove(const std::string& file) {
     if (it == textures_.end()) return;
     it->second->cached_ = false;
     textures_.erase(it);
+}
+
+void TextureCache::removeOtherDensities(float density) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getDensity() == density) {
+            ++it;
+            continue;
+        }
+        it->second->cached_ = false;
+        it = textures_.erase(it);
+    }
 }
 
 void TextureCache::clear() {

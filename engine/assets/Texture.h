@@ -72,6 +72,8 @@ public:
     Texture* find(const std::string& file) const;
     // Forgets the texture of file; nodes that use it keep it alive.
     void remove(const std::string& file);
+    // Forgets every texture drawn at another density than this (after the screen changed sets).
+    void removeOtherDensities(float density);
     void clear();
 
 private:
