@@ -4,7 +4,7 @@ import random
 
 from PIL import Image, ImageOps
 
-from gfx import Canvas, gradient, darker, lighter, c, mix, rotate, scaled
+from gfx import Canvas, gradient, darker, lighter, c, mix, rotate, scaled, design_size
 from . import art, get
 from .common import (SHADOW, SMALL_SHADOW, button, round_button, panel, plate, banner, big_text, icon_check,
                      icon_cross, icon_clock, icon_star, face)
@@ -848,9 +848,11 @@ def fallen(side):
     w, h = 100, 270
     C = Canvas(w, h)
     body = person_body(1)
-    C.paste(body, (w - body.width) // 2, h - body.height)
+    bw, bh = design_size(body)
+    C.paste(body, (w - bw) // 2, h - bh)
     hd = head("shock")
-    C.paste(hd, (w - hd.width) // 2, h - body.height - hd.height + 14)
+    hw, hh = design_size(hd)
+    C.paste(hd, (w - hw) // 2, h - bh - hh + 14)
     for x, y in ((20, 20), (80, 30)):
         C.star(x, y, 10, "sun", inner=0.4)
     img = C.image()
