@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -101,6 +102,17 @@ void visitLevel(int classNumber) {
     }
     LevelTable::unloadLevelSheets();
     show(Screens::create(Screen::Pager), 20);
+    if (std::getenv("SCREEN_BENCH_TRACE")) {
+        FILE* f = std::fopen("/proc/self/status", "r");
+        char line[256];
+        while (f && std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmRSS", 5) == 0) {
+                auto* r = dynamic_cast<SdlRenderer*>(Stage::get().renderer());
+                std::fprintf(stderr, "after class %d: textures %.1f MB, %s", classNumber,
+                             r ? double(r->textureBytes()) / 1048576 : 0.0, line);
+            }
+        if (f) std::fclose(f);
+    }
 }
 
 struct Result {

@@ -6,8 +6,14 @@
 #include "games/HistoryGame06.h"
 #include "games/HistoryGame07.h"
 #include "games/HistoryGame08.h"
+#include "games/HistoryGame09.h"
+#include "games/HistoryGame10.h"
+#include "games/HistoryGame11.h"
+#include "games/HistoryGame12.h"
 #include "games/HistoryGame13.h"
 #include "games/HistoryGame14.h"
+#include "games/HistoryGame15.h"
+#include "games/HistoryGame16.h"
 #include "games/HistoryGame17.h"
 #include "games/HistoryGame18.h"
 #include "level/GameshoufeiLayer.h"
@@ -35,11 +41,17 @@ void registerAllScreens() {
     HistoryGame::registerGame<HistoryGame06>(6);
     HistoryGame::registerGame<HistoryGame07>(7);
     HistoryGame::registerGame<HistoryGame08>(8);
+    HistoryGame::registerGame<HistoryGame09>(9);
+    HistoryGame::registerGame<HistoryGame10>(10);
+    HistoryGame::registerGame<HistoryGame11>(11);
+    HistoryGame::registerGame<HistoryGame12>(12);
+    HistoryGame::registerGame<HistoryGame13>(13);
+    HistoryGame::registerGame<HistoryGame14>(14);
+    HistoryGame::registerGame<HistoryGame15>(15);
+    HistoryGame::registerGame<HistoryGame16>(16);
+    HistoryGame::registerGame<HistoryGame17>(17);
+    HistoryGame::registerGame<HistoryGame18>(18);
     Screens::add(Screen::VersusMenu, VsmodelLayer::createScene);
     Screens::addGame(19, VSHistoryGame1::scene);
     Screens::addGame(20, VSHistoryGame2::scene);
-    HistoryGame::registerGame<HistoryGame17>(17);
-    HistoryGame::registerGame<HistoryGame18>(18);
-    HistoryGame::registerGame<HistoryGame13>(13);
-    HistoryGame::registerGame<HistoryGame14>(14);
 }

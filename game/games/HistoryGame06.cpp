@@ -31,9 +31,6 @@ int drawTarget(int wave) {
     return r.lowest + Chance::below(r.spread);
 }
 
-Audio& audio() {
-    return Stage::get().audio();
-}
 } // namespace
 
 bool HistoryGame06::init() {

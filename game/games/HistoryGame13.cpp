@@ -44,9 +44,6 @@ int drawLayers(int maxLayers) {
     return 1;
 }
 
-Audio& audio() {
-    return Stage::get().audio();
-}
 } // namespace
 
 HistoryGame13::WaveLayout HistoryGame13::layoutOf(int wave) {

@@ -37,9 +37,6 @@ Vec2 iconPlace(int k) {
     return {k % 2 == 0 ? W / 3 : W * 2 / 3, k < 2 ? H * 2 / 3 : H / 3};
 }
 
-Audio& audio() {
-    return Stage::get().audio();
-}
 } // namespace
 
 bool HistoryGame14::init() {

@@ -253,6 +253,10 @@ void HistoryGame::resumeGame() {
     resumed(afterTimeOut);
 }
 
+Audio& HistoryGame::audio() {
+    return Stage::get().audio();
+}
+
 void HistoryGame::addTime(float ticks, Rearm rule) {
     times_ += ticks;
     constexpr float kWarningTicks = 600;

@@ -61,6 +61,7 @@
 #include <vector>
 
 namespace stage {
+class Audio;
 class BitmapLabel;
 class NineSlice;
 class Sprite;
@@ -103,6 +104,10 @@ enum class TouchMode { OneByOne, AllAtOnce };
 struct GameParams {
     LevelEntry entry{};
     std::vector<std::string> promptImages{"prompt1_1.png", "prompt1_2.png"};
+    float promptFrameSeconds = 0.2f; // how long each prompt image shows
+    // The touch that dismisses the prompt may land anywhere, the pause button too (which then
+    // gives no press while the prompt is up; releasing on it still pauses).
+    bool promptAnywhere = false;
     Backdrop background;
     std::vector<std::string> unloadSheets, loadSheets;
     BatchSpec gameBatch;
@@ -217,6 +222,8 @@ protected:
     void startMusic();
 
     // --- The play toolkit ---
+    // The game's sounds and music.
+    static stage::Audio& audio();
     // When a time bonus lets the ten-second warning sound again.
     enum class Rearm {
         AtTenOrMore, // the time is now 600 ticks or more (most levels)

@@ -27,7 +27,7 @@ bool HistoryGame::gateOpen() const {
 bool HistoryGame::onTouchBegan(Touch* touch) {
     const bool onPause = isInSprite(touch, pauseButton_);
     if (prompt_) {
-        if (onPause)
+        if (onPause && !params_.promptAnywhere)
             pressPauseButton();
         else if (!promptLocked_)
             dismissPrompt();
@@ -72,7 +72,7 @@ void HistoryGame::onTouchesBegan(const std::vector<Touch*>& touches) {
         const bool onPause = isInSprite(touch, pauseButton_);
         if (prompt_) {
             takenTouches_.insert(touch->id);
-            if (onPause)
+            if (onPause && !params_.promptAnywhere)
                 press();
             else if (!promptLocked_)
                 dismissPrompt();
@@ -160,7 +160,7 @@ void HistoryGame::promptimage() {
         return;
     }
     prompt->setPosition(View::width() * 0.5f, View::height() * 0.5f);
-    prompt->runAction(RepeatForever::create(Animate::create(images, 0.2f)));
+    prompt->runAction(RepeatForever::create(Animate::create(images, params_.promptFrameSeconds)));
     addChild(prompt, kPromptZ, kTagPrompt);
     prompt_ = prompt;
     promptLocked_ = true;

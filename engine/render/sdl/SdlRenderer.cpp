@@ -24,14 +24,19 @@ struct SdlRenderer::TextureData final : Texture::RendererData {
     }
     SdlRenderer* owner;
     const Texture* source;
-    SDL_Texture* prepared = nullptr; // at the screen's scale (or as it is when that is 1)
-    float scaleX = 1, scaleY = 1;    // prepared pixels per texture pixel
-    SDL_Texture* asIs = nullptr;     // made when first needed
-    bool opaque = false;             // no pixel lets anything through: copies need no blending
+    SDL_Texture* prepared = nullptr; // at the screen's scale (or as it is when that is 1), when needed
+    int preparedW = 0, preparedH = 0;
+    float scaleX = 1, scaleY = 1; // prepared pixels per texture pixel
+    SDL_Texture* asIs = nullptr;  // made when first needed
+    bool opaque = false;          // no pixel lets anything through: copies need no blending
     // A whole texture drawn stretched at the same size two frames running (a background fitted to
     // the screen) gets a copy prepared at that size too.
     SDL_Texture* sized = nullptr;
     int sizedW = 0, sizedH = 0, lastW = 0, lastH = 0;
+    // The frames it was drawn in: after two the renderer knows which copies it needs, and lets go
+    // of the texture's own pixels where it can decode them again.
+    uint64_t lastFrame = 0;
+    int framesDrawn = 0;
 };
 
 namespace {
@@ -132,6 +137,18 @@ SDL_Surface* SdlRenderer::surfaceFrom(const Image& image) {
     return converted;
 }
 
+size_t SdlRenderer::textureBytes() const {
+    size_t bytes = 0;
+    for (const Texture* t : cached_)
+        if (auto* data = static_cast<TextureData*>(t->rendererData(this)))
+            for (SDL_Texture* copy : {data->prepared, data->asIs, data->sized}) {
+                int w = 0, h = 0;
+                if (copy && SDL_QueryTexture(copy, nullptr, nullptr, &w, &h) == 0)
+                    bytes += size_t(w) * size_t(h) * 4;
+            }
+    return bytes;
+}
+
 SDL_Texture* SdlRenderer::upload(const Image& image, const std::string& name) {
     // Blits from the frame's own pixel format are the software renderer's fastest.
     SDL_Surface* pixels = surfaceFrom(image);
@@ -150,32 +167,46 @@ SDL_Texture* SdlRenderer::upload(const Image& image, const std::string& name) {
 SdlRenderer::TextureData* SdlRenderer::textureFor(const Texture& texture) {
     if (auto* data = static_cast<TextureData*>(texture.rendererData(this))) return data;
     const Image& image = texture.getImage();
+    if (image.empty()) return nullptr;
     const int w = image.width, h = image.height;
     // Screen pixels per texture pixel: the screen's pixels per design unit over the picture's.
     const float k = scale_ / texture.getDensity();
-    const int preparedW = int(std::lround(float(w) * k)), preparedH = int(std::lround(float(h) * k));
-    const bool prepare = std::fabs(k - 1) > 1e-3f && preparedW > 0 && preparedH > 0 &&
-                         std::max(preparedW, preparedH) <= kLargestPrepared;
+    const int pw = int(std::lround(float(w) * k)), ph = int(std::lround(float(h) * k));
     auto data = std::make_unique<TextureData>(this, &texture);
-    if (prepare) {
-        data->prepared = upload(image.resampled(preparedW, preparedH), texture.getFileName());
-        data->scaleX = float(preparedW) / float(w);
-        data->scaleY = float(preparedH) / float(h);
+    if (std::fabs(k - 1) > 1e-3f && pw > 0 && ph > 0 && std::max(pw, ph) <= kLargestPrepared) {
+        data->preparedW = pw;
+        data->preparedH = ph;
+        data->scaleX = float(pw) / float(w);
+        data->scaleY = float(ph) / float(h);
     } else {
-        data->prepared = upload(image, texture.getFileName());
+        data->preparedW = w;
+        data->preparedH = h;
     }
-    if (!data->prepared) return nullptr;
     data->opaque = isOpaque(image);
-    // One copy of the pixels: the renderer has its own now. A screen with fewer pixels than the
-    // textures keeps them for the copies it may still need as they are.
-    if (k >= 1) texture.releasePixels();
     TextureData* kept = data.get();
     texture.setRendererData(this, std::move(data));
     cached_.insert(&texture);
     return kept;
 }
 
+SDL_Texture* SdlRenderer::preparedCopy(TextureData& data, const Texture& texture) {
+    if (data.prepared) return data.prepared;
+    const Image& image = texture.getImage();
+    data.prepared = data.preparedW == image.width && data.preparedH == image.height
+                        ? upload(image, texture.getFileName())
+                        : upload(image.resampled(data.preparedW, data.preparedH), texture.getFileName());
+    return data.prepared;
+}
+
+void SdlRenderer::noteDrawn(TextureData& data, const Texture& texture) {
+    if (data.lastFrame == frameNumber_) return;
+    data.lastFrame = frameNumber_;
+    // Enlarged or at its own scale, no copy as it is will be wanted: one copy of the pixels.
+    if (++data.framesDrawn >= 2 && data.scaleX >= 1) texture.releasePixels();
+}
+
 void SdlRenderer::beginFrame(Color4 clear) {
+    ++frameNumber_;
     if (frame_) SDL_SetRenderTarget(renderer_, frame_);
     clips_.clear();
     clipEmpty_ = false;
@@ -216,11 +247,13 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     const Transform p = toPixels(world);
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
     float sx = data->scaleX, sy = data->scaleY;
-    SDL_Texture* tex = data->prepared;
-    if (SDL_Texture* fitted = sizedCopy(*data, texture, src, dst, p)) {
-        tex = fitted;
+    SDL_Texture* tex = sizedCopy(*data, texture, src, dst, p);
+    if (tex) {
         sx = float(data->sizedW) / float(texture.getPixelsWide());
         sy = float(data->sizedH) / float(texture.getPixelsHigh());
+    } else {
+        tex = preparedCopy(*data, texture);
+        if (!tex) return;
     }
     // Fewer screen pixels than texture pixels: only a quad at its own size takes the prepared copy.
     const bool atOwnSize = nearZero(p.b, size) && nearZero(p.c, size) &&
@@ -232,6 +265,7 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
         tex = data->asIs;
         sx = sy = 1;
     }
+    noteDrawn(*data, texture);
     const int x0 = int(std::lround(src.minX() * sx)), x1 = int(std::lround(src.maxX() * sx));
     const int y0 = int(std::lround(src.minY() * sy)), y1 = int(std::lround(src.maxY() * sy));
     const SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
@@ -258,14 +292,20 @@ SDL_Texture* SdlRenderer::sizedCopy(TextureData& data, const Texture& texture, c
     if (!whole || !nearZero(p.b, size) || !nearZero(p.c, size)) return nullptr;
     const int tw = int(std::lround(std::fabs(p.a) * dst.size.width)),
               th = int(std::lround(std::fabs(p.d) * dst.size.height));
-    const int pw = int(std::lround(float(w) * data.scaleX)), ph = int(std::lround(float(h) * data.scaleY));
-    if (std::abs(tw - pw) <= 1 && std::abs(th - ph) <= 1) return nullptr; // the prepared copy fits
+    if (std::abs(tw - data.preparedW) <= 1 && std::abs(th - data.preparedH) <= 1) return nullptr; // it fits
     if (data.sized && tw == data.sizedW && th == data.sizedH) return data.sized;
-    const bool settled = tw == data.lastW && th == data.lastH;
+    // A size seen twice running has settled; a picture covering half the screen or more is a
+    // backdrop fitted to it, which keeps its size from the first frame.
+    const bool settled = (tw == data.lastW && th == data.lastH) ||
+                         2.0f * float(tw) * float(th) >= float(pixelWidth_) * float(pixelHeight_);
     data.lastW = tw;
     data.lastH = th;
     if (!settled || tw <= 0 || th <= 0 || std::max(tw, th) > kLargestPrepared) return nullptr;
-    if (data.sized) SDL_DestroyTexture(data.sized);
+    for (SDL_Texture* old : {data.sized, data.prepared})
+        if (old) SDL_DestroyTexture(old);
+    // The copy at its own scale goes too: a fitted picture is seldom drawn any other way, and it
+    // comes back should it be.
+    data.prepared = nullptr;
     data.sized = upload(texture.getImage().resampled(tw, th), texture.getFileName());
     data.sizedW = tw;
     data.sizedH = th;

@@ -38,6 +38,8 @@ public:
         int plainCopies = 0; // of the copies, those drawn pixel for pixel (no scaling)
     };
     const Stats& lastFrameStats() const { return lastStats_; }
+    // The pixels held by the copies of every texture this renderer has, in bytes.
+    size_t textureBytes() const;
     SDL_Renderer* sdl() const { return renderer_; }
     // A new surface holding the image in the frame's own pixel format (ARGB8888), whose blits the
     // software renderer does fastest; null (with SDL's error set) when it cannot be made.
@@ -52,6 +54,8 @@ private:
     // The SDL copy of a texture, prepared once for this renderer's pixels per design unit.
     TextureData* textureFor(const Texture& texture);
     SDL_Texture* upload(const Image& image, const std::string& name);
+    SDL_Texture* preparedCopy(TextureData& data, const Texture& texture);
+    void noteDrawn(TextureData& data, const Texture& texture);
     // The copy of a whole texture prepared at the size it is being stretched to, once it has been
     // drawn at that size before; null to draw from the usual copy.
     SDL_Texture* sizedCopy(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
@@ -74,6 +78,7 @@ private:
     SDL_Texture* frame_ = nullptr; // window mode: the frame is drawn here so it can be read back
     int pixelWidth_ = 0, pixelHeight_ = 0;
     float scale_ = 1;
+    uint64_t frameNumber_ = 0;
     std::vector<SDL_Rect> clips_;
     bool clipEmpty_ = false;
     bool frameFinished_ = false;

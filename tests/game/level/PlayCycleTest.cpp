@@ -224,6 +224,46 @@ TEST_F(PlayCycleTest, AllAtOnceTheLevelHearsTheFingersOfOneEventTogether) {
     }
 }
 
+// A prompt that takes its dismissing touch anywhere: on the pause button the touch gives no press
+// and dismisses once the lock is off, and releasing there still pauses. Its images show for the
+// time the level gives.
+TEST_F(PlayCycleTest, APromptTakenAnywhereIsDismissedFromThePauseButtonToo) {
+    for (TouchMode mode : {TouchMode::OneByOne, TouchMode::AllAtOnce}) {
+        ProbeGame::params.entry.promptSlot = LevelTable::kSecondPromptSlot;
+        ProbeGame::params.promptImages = {"prompt2_1.png", "prompt2_2.png"};
+        ProbeGame::params.promptFrameSeconds = 0.5f;
+        ProbeGame::params.promptAnywhere = true;
+        ProbeGame::params.touchMode = mode;
+        DataModel::getInstance()->setPromptbooll(2);
+        start();
+        Node* prompt = findTag(HistoryGame::kTagPrompt);
+        ASSERT_NE(prompt, nullptr);
+        frames(20);
+        EXPECT_EQ(prompt->describeFrame(), "prompt2_1.png");
+        frames(20); // 0.66 s: the second image
+        EXPECT_EQ(prompt->describeFrame(), "prompt2_2.png");
+
+        Node* button = findTag(HistoryGame::kTagPauseButton);
+        const Vec2 at = centreOf(button);
+        down(0, at.x, at.y); // still locked: neither a press nor a dismissal, but the release pauses
+        frames(3);
+        EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
+        up(0, at.x, at.y);
+        frames(4);
+        ASSERT_NE(overlay(), nullptr);
+        tapNode(findTag(GamePauseLayer::kTagContinue, overlay()));
+        ASSERT_EQ(overlay(), nullptr);
+        frames(90);
+        ASSERT_NE(findTag(HistoryGame::kTagPrompt), nullptr);
+        tapNode(button);
+        EXPECT_EQ(findTag(HistoryGame::kTagPrompt), nullptr) << int(mode);
+        EXPECT_EQ(DataModel::getInstance()->getPromptbooll(), 3);
+        EXPECT_EQ(store().getText("MyGame26", ""), "3");
+        frames(4);
+        EXPECT_NE(overlay(), nullptr);
+    }
+}
+
 TEST_F(PlayCycleTest, TheBackKeyPausesAndTheMenuKeyDoesNot) {
     ProbeGame* game = play();
     key(Key::Menu);

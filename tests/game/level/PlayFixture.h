@@ -6,6 +6,7 @@
 #include "support/LevelFile.h"
 
 #include "level/HistoryGame.h"
+#include "menus/GamePauseLayer.h"
 #include "state/DataModel.h"
 #include "ui/Screens.h"
 
@@ -89,6 +90,42 @@ protected:
         for (const auto& child : scene()->getChildren())
             if (child->getLocalZOrder() == 10) return child.get();
         return nullptr;
+    }
+    // With the level's gate shut (TouchGate::PausePress): pressing the pause button gives no
+    // feedback, releasing on it still opens the pause layer, whose continue button closes it.
+    void expectPauseWithoutPress() {
+        clearRecords();
+        stage::Node* pause = findTag(HistoryGame::kTagPauseButton);
+        ASSERT_NE(pause, nullptr);
+        const stage::Vec2 at = centreOf(pause);
+        down(0, at.x, at.y);
+        frames(3);
+        EXPECT_FLOAT_EQ(pause->getScale(), 1.0f);
+        EXPECT_FALSE(played("button_music.mp3"));
+        up(0, at.x, at.y);
+        frames(4);
+        ASSERT_NE(overlay(), nullptr);
+        tapNode(findTag(GamePauseLayer::kTagContinue, overlay()));
+        EXPECT_EQ(overlay(), nullptr);
+    }
+    // Runs frames until the running game's clock is at `ticks` or less.
+    void runClockTo(float ticks) {
+        waitUntil(
+            [&] {
+                auto* game = running<HistoryGame>();
+                return !game || game->getTimes() <= ticks;
+            },
+            60 * 600);
+    }
+    // Whether the last effect started from `file` has been stopped since.
+    bool lastPlayStopped(const std::string& file) const {
+        int id = 0;
+        bool stopped = false;
+        for (const auto& c : audioCalls()) {
+            if (c.call == "playEffect" && c.file == file) id = c.id, stopped = false;
+            stopped |= c.call == "stopEffect" && id != 0 && c.id == id;
+        }
+        return stopped;
     }
     int overlays() const {
         int n = 0;

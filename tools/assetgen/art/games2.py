@@ -336,32 +336,42 @@ def vehicle(kind, w, h, s):
     return C.image()
 
 
+# All three frames are the same size: every vehicle of a wave starts where the first one fits and
+# drives its own width past the edge, so a narrower or wider one would pop in or out on screen.
+VEHICLE_FRAME = (156, 110)
+
+
 @art("car.png")
 def car(name):
-    return vehicle("car", 156, 96, 148)
+    return vehicle("car", *VEHICLE_FRAME, 148)
 
 
 @art("bicycle.png")
 def bicycle(name):
-    return vehicle("bicycle", 126, 110, 120)
+    return vehicle("bicycle", *VEHICLE_FRAME, 120)
 
 
 @art("motor.png")
 def motor(name):
-    return vehicle("motor", 136, 110, 126)
+    return vehicle("motor", *VEHICLE_FRAME, 126)
+
+
+# The vehicle's size and height on its button, so each fits the band above the count.
+BUTTON_ICON = {"car": (50, 23), "bicycle": (34, 27), "motor": (36, 27)}
 
 
 def count_button(kind, colour):
-    # the count is drawn at the centre, on the white circle
+    # the count label sits at the centre, on the white disc; the vehicle rides in the band above it
     w, h = 138, 126
     C = Canvas(w, h)
     C.begin()
     from .common import pill
     pill(C, 5, 5, w - 5, h - 6, colour, r=26, lip=7)
     C.end(shadow=SMALL_SHADOW)
-    C.circle(w / 2, h / 2, 30, fill=(255, 255, 255, 235))
-    VEHICLES[kind](C, w / 2, 24, 54, c("white"))
-    C.text(w / 2, h - 24, "+1", 16, fill="white")
+    C.circle(w / 2, h / 2 + 3, 25, fill=(255, 255, 255, 235))
+    size, y = BUTTON_ICON[kind]
+    VEHICLES[kind](C, w / 2, y, size, c("white"))
+    C.text(w / 2, h - 21, "+1", 14, fill="white")
     return C.image()
 
 

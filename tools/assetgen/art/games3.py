@@ -25,23 +25,82 @@ def candy_bg(name):
     return C.image()
 
 
-def candy(col):
+# Each colour has its own shape and pattern, so a player who cannot tell the colours apart still
+# tells the kinds apart: a round sweet with a swirl (red), a square toffee with stripes (gray), a
+# star with dots (green), a heart with a ring (purple).
+def candy_round(C, col):
+    C.poly([(18, 42), (2, 26), (6, 42), (2, 58)], fill=darker(col, 0.1))
+    C.poly([(66, 42), (82, 26), (78, 42), (82, 58)], fill=darker(col, 0.1))
+    C.circle(42, 42, 28, fill=darker(col, 0.3))
+    C.circle(42, 42, 25, fill=col)
+
+
+def candy_round_pattern(C, col):
+    for i in range(3):
+        C.arc(42, 42, 7 + i * 6, 200 + i * 30, 340 + i * 30, (255, 255, 255, 230), 4)
+
+
+def candy_square(C, col):
+    C.poly([(42, 12), (30, 2), (42, 6), (54, 2)], fill=darker(col, 0.1))
+    C.poly([(42, 72), (30, 82), (42, 78), (54, 82)], fill=darker(col, 0.1))
+    C.rrect(14, 12, 70, 72, 10, fill=darker(col, 0.3))
+    C.rrect(17, 15, 67, 69, 8, fill=col)
+
+
+def candy_square_pattern(C, col):
+    for x in (-8, 12, 32):
+        C.line([(16 + x, 70), (38 + x, 14)], (255, 255, 255, 220), 6)
+
+
+def candy_star(C, col):
+    C.star(42, 45, 42, col, inner=0.55, outline=darker(col, 0.3), width=4)
+
+
+def candy_star_pattern(C, col):
+    C.circle(42, 46, 7, fill=(255, 255, 255, 235))
+    for i in range(5):
+        a = math.radians(-90 + 36 + i * 72)
+        C.circle(42 + 15 * math.cos(a), 46 + 15 * math.sin(a), 3.5, fill=(255, 255, 255, 235))
+
+
+def heart(C, cx, cy, r, fill):
+    C.circle(cx - r * 0.5, cy - r * 0.25, r * 0.56, fill=fill)
+    C.circle(cx + r * 0.5, cy - r * 0.25, r * 0.56, fill=fill)
+    C.poly([(cx - r * 1.03, cy - r * 0.05), (cx + r * 1.03, cy - r * 0.05), (cx, cy + r * 0.98)], fill=fill)
+
+
+def candy_heart(C, col):
+    heart(C, 42, 42, 38, darker(col, 0.3))
+    heart(C, 42, 42, 33, col)
+
+
+def candy_heart_pattern(C, col):
+    C.circle(42, 40, 11, outline=(255, 255, 255, 235), width=5)
+
+
+CANDY_LOOK = {"red": (candy_round, candy_round_pattern), "gray": (candy_square, candy_square_pattern),
+              "green": (candy_star, candy_star_pattern), "purple": (candy_heart, candy_heart_pattern)}
+
+
+def candy(name):
+    col = CANDY[name]
+    body, pattern = CANDY_LOOK[name]
     w, h = 84, 84
     C = Canvas(w, h)
     C.begin()
-    C.poly([(18, 42), (2, 26), (6, 42), (2, 58)], fill=darker(col, 0.1))
-    C.poly([(66, 42), (82, 26), (78, 42), (82, 58)], fill=darker(col, 0.1))
-    C.circle(42, 42, 27, fill=col)
+    body(C, col)
+    inside = C.mask()
     C.end(shadow=SMALL_SHADOW)
-    for i in range(3):
-        C.arc(42, 42, 8 + i * 6, 200 + i * 30, 340 + i * 30, lighter(col, 0.45), 4)
-    C.ellipse(28, 24, 42, 34, fill=(255, 255, 255, 150))
+    C.begin()
+    pattern(C, col)
+    C.end(clip=inside)
+    C.ellipse(26, 22, 40, 31, fill=(255, 255, 255, 150))
     return C.image()
 
 
 @art("candyred.png", "candygray.png", "candygreen.png", "candypurple.png")
 def candies(name):
-    return candy(CANDY[name[5:-4]])
+    return candy(name[5:-4])
 
 
 def splash(col, k):
