@@ -4,6 +4,7 @@
 
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -102,11 +103,14 @@ FrameCache& FrameCache::get() {
 
 bool FrameCache::loadSheet(const std::string& plistFile) {
     if (isSheetLoaded(plistFile)) return true;
+    return loadSheetFrom(plistFile, Files::get().findResource(plistFile), false);
+}
+
+bool FrameCache::loadSheetFrom(const std::string& plistFile, const ResourceFile& sheetFile, bool again) {
     auto fail = [&](const std::string& why) {
         logError("sheet " + plistFile + " not loaded: " + why);
         return false;
     };
-    ResourceFile sheetFile = Files::get().findResource(plistFile);
     auto text = sheetFile.path.empty() ? std::nullopt : Files::readFile(sheetFile.path);
     if (!text) return fail("no such file");
     tinyxml2::XMLDocument doc;
@@ -118,6 +122,12 @@ bool FrameCache::loadSheet(const std::string& plistFile) {
     if (!isDict(frames) || !isDict(metadata)) return fail("no frames or metadata dictionary");
     XMLElement* page = dictValue(metadata, "textureFileName");
     if (!page || !page->GetText()) return fail("no textureFileName");
+    Texture* inUse = TextureCache::get().find(page->GetText());
+    if (!again && inUse && inUse->getDensity() != float(sheetFile.density)) {
+        // The page is on screen from the set used before the screen changed: take that set's sheet.
+        int density = int(std::lround(inUse->getDensity()));
+        return loadSheetFrom(plistFile, {Files::get().resourcePathAt(plistFile, density), density}, true);
+    }
 
     std::string why;
     auto parsed = parseFrames(frames, why);
@@ -167,6 +177,13 @@ SpriteFrame* FrameCache::frame(const std::string& name) const {
     SpriteFrame* f = findFrame(name);
     if (!f) logError("no such sprite frame: " + name);
     return f;
+}
+
+std::vector<std::string> FrameCache::loadedPages() const {
+    std::vector<std::string> pages;
+    for (const auto& [file, sheet] : sheets_)
+        pages.push_back(sheet.page);
+    return pages;
 }
 
 void FrameCache::clear() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stage/assets/Files.h"
 #include "stage/assets/Texture.h"
 
 #include <map>
@@ -47,8 +48,13 @@ public:
     // The same without a log line, for asking whether a frame exists.
     SpriteFrame* findFrame(const std::string& name) const;
     void clear();
+    // The page images of the loaded sheets.
+    std::vector<std::string> loadedPages() const;
 
 private:
+    // Loads the sheet from that file; once more from the set its page is in use from, if needed.
+    bool loadSheetFrom(const std::string& plistFile, const ResourceFile& file, bool again);
+
     struct Entry {
         RefPtr<SpriteFrame> frame;
         std::string sheet;

@@ -2,6 +2,7 @@
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stage {
@@ -93,9 +94,10 @@ void TextureCache::remove(const std::string& file) {
     textures_.erase(it);
 }
 
-void TextureCache::removeOtherDensities(float density) {
+void TextureCache::removeOtherDensities(float density, const std::vector<std::string>& keep) {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->getDensity() == density) {
+        if (it->second->getDensity() == density ||
+            std::find(keep.begin(), keep.end(), it->first) != keep.end()) {
             ++it;
             continue;
         }

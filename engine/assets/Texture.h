@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace stage {
 
@@ -72,8 +73,9 @@ public:
     Texture* find(const std::string& file) const;
     // Forgets the texture of file; nodes that use it keep it alive.
     void remove(const std::string& file);
-    // Forgets every texture drawn at another density than this (after the screen changed sets).
-    void removeOtherDensities(float density);
+    // Forgets every texture drawn at another density than this (after the screen changed sets),
+    // but for the files in keep.
+    void removeOtherDensities(float density, const std::vector<std::string>& keep = {});
     void clear();
 
 private:

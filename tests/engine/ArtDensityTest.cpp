@@ -113,28 +113,38 @@ TEST_F(ArtDensityTest, DenserSetDrawsTheSameDesignWithMorePixels) {
 TEST_F(ArtDensityTest, ChangingSetsLeavesLoadedArtAndLoadsTheNewSetAfterwards) {
     useTwoSets();
     Stage::get().setWindowPixels(360, 640);
-    RefPtr<Texture> before = TextureCache::get().load("sheet.png");
-    ASSERT_TRUE(before);
+    RefPtr<Texture> image = TextureCache::get().load("digits.png");
     ASSERT_TRUE(FrameCache::get().loadSheet("sheet.plist"));
-    BitmapFont* font = BitmapFontCache::get().load("digits.fnt");
-    ASSERT_TRUE(font);
+    RefPtr<Texture> page = FrameCache::get().findFrame("red.png")->getTexture();
+    ASSERT_TRUE(BitmapFontCache::get().load("digits.fnt"));
     Stage::get().setWindowPixels(960, 1706);
-    EXPECT_EQ(FrameCache::get().findFrame("red.png")->getTexture(), before.get())
-        << "a loaded sheet keeps its frames until it is unloaded";
-    EXPECT_EQ(before->getImage().width, 64) << "a released picture decodes again from its own set";
-    Texture* after = TextureCache::get().load("sheet.png");
+    // What is loaded stays as it is; a loaded sheet's page is still what its name gives.
+    EXPECT_EQ(FrameCache::get().findFrame("red.png")->getTexture(), page.get());
+    EXPECT_EQ(TextureCache::get().load("sheet.png"), page.get());
+    EXPECT_EQ(image->getImage().width, 32) << "a released picture decodes again from its own set";
+    // What is loaded from now on comes from the new set, measuring the same.
+    Texture* after = TextureCache::get().load("digits.png");
     ASSERT_TRUE(after);
     EXPECT_EQ(after->getDensity(), 2);
-    EXPECT_EQ(after->getContentSize(), before->getContentSize());
+    EXPECT_EQ(after->getContentSize(), image->getContentSize());
     BitmapFont* denser = BitmapFontCache::get().load("digits.fnt");
     ASSERT_TRUE(denser);
     EXPECT_EQ(denser->getTexture()->getDensity(), 2);
     EXPECT_EQ(denser->getLineHeight(), 16);
     EXPECT_EQ(denser->glyph('1')->xAdvance, 7);
     EXPECT_EQ(denser->kerning('0', '1'), -2);
+    // A sheet loaded again while its old page is on screen reads the sheet of the page's set ...
     FrameCache::get().unloadSheet("sheet.plist");
     ASSERT_TRUE(FrameCache::get().loadSheet("sheet.plist"));
+    EXPECT_EQ(FrameCache::get().findFrame("red.png")->getTexture(), page.get());
+    EXPECT_EQ(FrameCache::get().findFrame("red.png")->getRect(), Rect(0, 0, 16, 16));
+    // ... and once nothing shows it any more, the new set's.
+    FrameCache::get().unloadSheet("sheet.plist");
+    page = nullptr;
+    AutoreleasePool::current().drain();
+    ASSERT_TRUE(FrameCache::get().loadSheet("sheet.plist"));
     EXPECT_EQ(FrameCache::get().findFrame("red.png")->getTexture()->getDensity(), 2);
+    EXPECT_EQ(FrameCache::get().findFrame("red.png")->getOriginalSize(), Size(16, 16));
 }
 
 TEST_F(ArtDensityTest, SheetOrFontWhosePageIsFromAnotherSetIsRefused) {
