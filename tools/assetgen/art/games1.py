@@ -335,7 +335,9 @@ def phone_body(C, broken=False):
 def phone(name):
     C = Canvas(PHONE_W, PHONE_H)
     phone_body(C)
-    # battery outline centred on the screen; the fill (140 x 56) runs from x 30 to 170
+    # battery outline centred on the screen; the fill (140 x 56) runs from x 30 to 170. Its empty
+    # part is dark, so the white charge number on it reads at any charge.
+    C.rrect(24, 146, 176, 214, 10, fill="ink2")
     C.rrect(24, 146, 176, 214, 10, outline="ink", width=4)
     C.rrect(176, 166, 186, 194, 3, fill="ink")
     C.text(PHONE_W / 2, 100, "Charge me!", 18, fill="ink2")
@@ -866,7 +868,8 @@ def person_fall(name):
 
 @art("word.png")
 def oops_word(name):
-    return big_text(280, 110, "Oops!", "coral", size=70, stroke_col="white")
+    # a dark outline: the word shows over the pale street and sky alike
+    return big_text(280, 110, "Oops!", "coral", size=70, stroke_col=darker("coral_d", 0.45), stroke=6)
 
 
 @art("clockk.png")
