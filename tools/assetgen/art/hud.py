@@ -30,7 +30,8 @@ def score_caption(name):
 
 @art("SuDuTiShi.png")
 def hurry(name):
-    return button(236, 60, "Hurry up!", "coral")
+    # a deep plate: the hint fades in and out over pale screens, and its white words must still read
+    return button(236, 60, "Hurry up!", "red_d")
 
 
 def bar(fill_col, back=False):
