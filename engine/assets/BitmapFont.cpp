@@ -152,12 +152,14 @@ BitmapFontCache& BitmapFontCache::get() {
 BitmapFont* BitmapFontCache::load(const std::string& fntFile) {
     auto it = fonts_.find(fntFile);
     if (it != fonts_.end()) return it->second.get();
+    if (failed_.count(fntFile)) return nullptr;
     ResourceFile file = Files::get().findResource(fntFile);
     auto text = file.path.empty() ? std::nullopt : Files::readFile(file.path);
     std::string why = "no such file";
     BitmapFont* font = text ? BitmapFont::parse(*text, fntFile, why, file.density) : nullptr;
     if (!font) {
         logError("font " + fntFile + " not loaded: " + why);
+        failed_.insert(fntFile);
         return nullptr;
     }
     fonts_[fntFile] = font;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -51,10 +52,15 @@ public:
     static BitmapFontCache& get();
     // A missing or malformed font logs one error naming it and yields null.
     BitmapFont* load(const std::string& fntFile);
-    void clear() { fonts_.clear(); }
+    void clear() {
+        fonts_.clear();
+        failed_.clear();
+    }
 
 private:
     std::map<std::string, RefPtr<BitmapFont>> fonts_;
+    // Fonts that did not load: reported once, not read again for every label.
+    std::set<std::string> failed_;
 };
 
 } // namespace stage

@@ -1,12 +1,17 @@
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -81,12 +86,41 @@ bool Files::fileExists(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-std::optional<std::string> Files::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+bool Files::isReadableFile(const std::string& path) {
+    return fileExists(path) && access(path.c_str(), R_OK) == 0;
+}
+
+std::optional<std::string> Files::readFile(const std::string& path, size_t maxBytes) {
+    // Opened without blocking, so a pipe with no writer cannot hold the game up before the check.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        logError("not reading " + path + ": it is not a regular file");
+        return std::nullopt;
+    }
+    auto refuseSize = [&](const std::string& size) {
+        logError("not reading " + path + ": " + size + " bytes, more than the " + std::to_string(maxBytes) +
+                 " read from one file");
+        return std::nullopt;
+    };
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) return refuseSize(std::to_string(info.st_size));
+    std::string out;
+    char buffer[16384];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            logError("cannot read " + path + ": " + std::strerror(errno));
+            return std::nullopt;
+        }
+        out.append(buffer, size_t(n));
+        if (out.size() > maxBytes) return refuseSize("over " + std::to_string(maxBytes)); // it grew
+    }
+    return out;
 }
 
 bool Files::writeFile(const std::string& path, const std::string& data) {

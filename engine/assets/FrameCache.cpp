@@ -23,12 +23,17 @@ namespace {
 
 using tinyxml2::XMLElement;
 
+// Sheet numbers are pixel counts: finite, and small enough to become an int anywhere.
+bool isPixelCount(float v) {
+    return std::isfinite(v) && std::fabs(v) <= 65536;
+}
+
 // "{{x,y},{w,h}}"
 std::optional<Rect> parseRect(const char* text) {
     float x, y, w, h;
     char end;
     if (!text || std::sscanf(text, " { { %f , %f } , { %f , %f } %c", &x, &y, &w, &h, &end) != 5 ||
-        end != '}')
+        end != '}' || !isPixelCount(x) || !isPixelCount(y) || !isPixelCount(w) || !isPixelCount(h))
         return std::nullopt;
     return Rect(x, y, w, h);
 }
@@ -37,7 +42,9 @@ std::optional<Rect> parseRect(const char* text) {
 std::optional<Size> parseSize(const char* text) {
     float w, h;
     char end;
-    if (!text || std::sscanf(text, " { %f , %f %c", &w, &h, &end) != 3 || end != '}') return std::nullopt;
+    if (!text || std::sscanf(text, " { %f , %f %c", &w, &h, &end) != 3 || end != '}' || !isPixelCount(w) ||
+        !isPixelCount(h) || w < 0 || h < 0)
+        return std::nullopt;
     return Size(w, h);
 }
 

@@ -56,41 +56,39 @@ std::vector<Taps> tapsFor(int from, int to) {
 Image Image::resampled(int w, int h) const {
     if (empty() || w <= 0 || h <= 0) return Image();
     if (w == width && h == height) return *this;
-    // Premultiplied floats, so a transparent neighbour adds no colour of its own.
-    std::vector<float> src(size_t(width) * size_t(height) * 4);
-    for (size_t p = 0; p < size_t(width) * size_t(height); ++p) {
-        const float a = rgba[p * 4 + 3] / 255.0f;
-        for (int ch = 0; ch < 3; ++ch)
-            src[p * 4 + size_t(ch)] = rgba[p * 4 + size_t(ch)] * a;
-        src[p * 4 + 3] = rgba[p * 4 + 3];
-    }
     const std::vector<Taps> across = tapsFor(width, w), down = tapsFor(height, h);
-    std::vector<float> wide(size_t(w) * size_t(height) * 4, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Taps& t = across[size_t(x)];
-            float* o = &wide[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const float* s = &src[(size_t(y) * size_t(width) + size_t(t.first) + k) * 4];
-                for (int ch = 0; ch < 4; ++ch)
-                    o[ch] += s[ch] * t.weights[k];
-            }
-        }
+    // One output row at a time: the source rows it takes are premultiplied and summed into a row of
+    // floats as wide as the source, which is then resampled across. Memory stays a few rows.
+    std::vector<float> column(size_t(width) * 4);
     Image out(w, h);
     for (int y = 0; y < h; ++y) {
+        std::fill(column.begin(), column.end(), 0.0f);
         const Taps& t = down[size_t(y)];
-        for (int x = 0; x < w; ++x) {
-            float px[4] = {0, 0, 0, 0};
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const float* s = &wide[((size_t(t.first) + k) * size_t(w) + size_t(x)) * 4];
-                for (int ch = 0; ch < 4; ++ch)
-                    px[ch] += s[ch] * t.weights[k];
+        for (size_t k = 0; k < t.weights.size(); ++k) {
+            const uint8_t* s = row(t.first + int(k));
+            const float wk = t.weights[k];
+            for (int x = 0; x < width; ++x) {
+                const float a = s[x * 4 + 3] * wk;
+                float* c = &column[size_t(x) * 4];
+                c[0] += s[x * 4] * a;
+                c[1] += s[x * 4 + 1] * a;
+                c[2] += s[x * 4 + 2] * a;
+                c[3] += a;
             }
-            uint8_t* o = out.row(y) + size_t(x) * 4;
+        }
+        uint8_t* o = out.row(y);
+        for (int x = 0; x < w; ++x) {
+            const Taps& u = across[size_t(x)];
+            float px[4] = {0, 0, 0, 0};
+            for (size_t k = 0; k < u.weights.size(); ++k) {
+                const float* c = &column[(size_t(u.first) + k) * 4];
+                for (int ch = 0; ch < 4; ++ch)
+                    px[ch] += c[ch] * u.weights[k];
+            }
             const float a = std::clamp(px[3], 0.0f, 255.0f);
-            o[3] = uint8_t(std::lround(a));
+            o[x * 4 + 3] = uint8_t(std::lround(a));
             for (int ch = 0; ch < 3; ++ch)
-                o[ch] = a > 0 ? uint8_t(std::clamp(std::lround(px[ch] * 255.0f / a), 0L, 255L)) : 0;
+                o[x * 4 + ch] = a > 0 ? uint8_t(std::clamp(std::lround(px[ch] / a), 0L, 255L)) : 0;
         }
     }
     return out;

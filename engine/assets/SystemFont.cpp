@@ -24,15 +24,18 @@ const FontFace* SystemFonts::open(const std::string& fontName, int pointSize) {
     std::string file = fileFor(fontName);
     auto key = std::make_pair(file, pointSize);
     if (auto it = open_.find(key); it != open_.end()) return it->second.get();
+    if (failed_.count(file)) return nullptr;
     std::string path = Files::get().resourcePath(file);
     if (path.empty()) {
         logError("no such font: " + file + " (for " + fontName + ")");
+        failed_.insert(file);
         return nullptr;
     }
     std::string why;
     std::unique_ptr<FontFace> face = openFontFile(path, pointSize, why);
     if (!face) {
         logError("cannot read font " + file + ": " + why);
+        failed_.insert(file);
         return nullptr;
     }
     return (open_[key] = std::move(face)).get();

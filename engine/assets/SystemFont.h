@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -40,12 +41,17 @@ public:
     std::string fileFor(const std::string& fontName) const;
     // The font at a size in points, opened once; a missing or unreadable file logs one error.
     const FontFace* open(const std::string& fontName, int pointSize);
-    void clear() { open_.clear(); }
+    void clear() {
+        open_.clear();
+        failed_.clear();
+    }
 
 private:
     std::string bundled_ = kDefaultFont;
     std::map<std::string, std::string> mapped_;
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> open_;
+    // Files that could not be opened: reported once, not tried again for every label.
+    std::set<std::string> failed_;
 };
 
 } // namespace stage

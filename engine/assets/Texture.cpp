@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace stage {
 
@@ -51,24 +53,52 @@ TextureCache& TextureCache::get() {
     return cache;
 }
 
+namespace {
+
+// Checks the PNG header's size before the decoder allocates for it. Returns what is wrong, or "".
+std::string checkPngHeader(const std::string& path) {
+    unsigned char head[24] = {};
+    FILE* in = std::fopen(path.c_str(), "rb");
+    size_t got = in ? std::fread(head, 1, sizeof head, in) : 0;
+    if (in) std::fclose(in);
+    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got < sizeof head || std::memcmp(head, signature, sizeof signature) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return "not a PNG picture";
+    auto side = [&](int at) {
+        return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 |
+               head[at + 3];
+    };
+    const uint32_t w = side(16), h = side(20);
+    if (w == 0 || h == 0 || w > uint32_t(TextureCache::kMaxSide) || h > uint32_t(TextureCache::kMaxSide))
+        return "its header claims " + std::to_string(w) + "x" + std::to_string(h) +
+               " pixels, more than the " + std::to_string(TextureCache::kMaxSide) +
+               " a side this game decodes";
+    return "";
+}
+
+} // namespace
+
 Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
     if (Texture* t = find(file)) return t;
-    auto [path, density] = Files::get().findResource(file);
-    if (path.empty()) {
-        why = "no such image: " + file;
+    if (auto it = failed_.find(file); it != failed_.end()) {
+        why = it->second;
         return nullptr;
     }
+    auto fail = [&](const std::string& reason) -> Texture* {
+        why = failed_[file] = reason;
+        return nullptr;
+    };
+    auto [path, density] = Files::get().findResource(file);
+    if (path.empty()) return fail("no such image: " + file);
+    if (std::string wrong = checkPngHeader(path); !wrong.empty())
+        return fail("cannot decode image " + file + ": " + wrong);
     Image pixels;
     std::string decodeError;
-    if (!decodeImageFile(path, pixels, decodeError)) {
-        why = "cannot decode image " + file + ": " + decodeError;
-        return nullptr;
-    }
+    if (!decodeImageFile(path, pixels, decodeError))
+        return fail("cannot decode image " + file + ": " + decodeError);
     Texture* t = Texture::create(std::move(pixels), file);
-    if (!t) {
-        why = "image " + file + " holds no pixels";
-        return nullptr;
-    }
+    if (!t) return fail("image " + file + " holds no pixels");
     t->setDensity(float(density));
     textures_[file] = t;
     t->cached_ = true;
@@ -77,8 +107,9 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
 
 Texture* TextureCache::load(const std::string& file) {
     std::string why;
+    const bool triedBefore = failed_.count(file) > 0;
     Texture* t = tryLoad(file, why);
-    if (!t) logError(why);
+    if (!t && !triedBefore) logError(why);
     return t;
 }
 
@@ -88,6 +119,7 @@ Texture* TextureCache::find(const std::string& file) const {
 }
 
 void TextureCache::remove(const std::string& file) {
+    failed_.erase(file);
     auto it = textures_.find(file);
     if (it == textures_.end()) return;
     it->second->cached_ = false;
@@ -110,6 +142,7 @@ void TextureCache::clear() {
     for (auto& [file, texture] : textures_)
         texture->cached_ = false;
     textures_.clear();
+    failed_.clear();
 }
 
 void TextureCache::forget(const Texture* texture) {

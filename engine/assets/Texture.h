@@ -77,11 +77,15 @@ public:
     // but for the files in keep.
     void removeOtherDensities(float density, const std::vector<std::string>& keep = {});
     void clear();
+    // The largest picture side decoded; a file that claims more is refused before any allocation.
+    static constexpr int kMaxSide = 8192;
 
 private:
     friend class Texture;
     void forget(const Texture* texture);
     std::map<std::string, Texture*> textures_;
+    // Files that did not load, with why: not tried again until forgotten.
+    std::map<std::string, std::string> failed_;
 };
 
 } // namespace stage

@@ -10,13 +10,33 @@ bool HostBridge::callStatic(const std::string& className, const std::string& met
     return found;
 }
 
-void HostBridge::deliver(const std::string& method, std::vector<HostArg> args) {
-    post([this, method, args = std::move(args)] {
-        if (inbound_)
-            inbound_(method, args);
+namespace {
+
+std::string describeCall(const std::string& method, const std::vector<HostArg>& args) {
+    std::string out = method;
+    for (const HostArg& arg : args) {
+        if (const int* i = std::get_if<int>(&arg))
+            out += " i" + std::to_string(*i);
+        else if (const bool* b = std::get_if<bool>(&arg))
+            out += *b ? " true" : " false";
         else
-            logWarning("host call " + method + " arrived before anyone listens; dropped");
-    });
+            out +=
+                " s" + std::to_string(std::get<std::string>(arg).size()) + ":" + std::get<std::string>(arg);
+    }
+    return out;
+}
+
+} // namespace
+
+void HostBridge::deliver(const std::string& method, std::vector<HostArg> args) {
+    std::string call = describeCall(method, args);
+    push({[this, method, args = std::move(args)] {
+              if (inbound_)
+                  inbound_(method, args);
+              else
+                  logWarning("host call " + method + " arrived before anyone listens; dropped");
+          },
+          std::move(call)});
 }
 
 bool HostBridge::argsMatch(const std::string& signature, const std::vector<HostArg>& args) {
@@ -41,18 +61,46 @@ bool HostBridge::argsMatch(const std::string& signature, const std::vector<HostA
 }
 
 void HostBridge::post(std::function<void()> task) {
+    push({std::move(task), {}});
+}
+
+bool HostBridge::push(Task task) {
     std::lock_guard lock(queueMutex_);
+    if (!task.call.empty())
+        for (const Task& waiting : queue_)
+            if (waiting.call == task.call) {
+                ++coalesced_;
+                return false;
+            }
+    if (queue_.size() >= kMaxQueued) {
+        ++dropped_;
+        return false;
+    }
     queue_.push_back(std::move(task));
+    return true;
+}
+
+size_t HostBridge::queued() {
+    std::lock_guard lock(queueMutex_);
+    return queue_.size();
 }
 
 void HostBridge::drain() {
-    std::vector<std::function<void()>> tasks;
+    std::vector<Task> tasks;
+    size_t dropped = 0, coalesced = 0;
     {
         std::lock_guard lock(queueMutex_);
         tasks.swap(queue_);
+        std::swap(dropped, dropped_);
+        std::swap(coalesced, coalesced_);
     }
+    if (dropped)
+        logWarning("host queue: " + std::to_string(dropped) +
+                   " calls dropped while the frames stood still (" + std::to_string(kMaxQueued) + " kept)");
+    if (coalesced)
+        logInfo("host queue: " + std::to_string(coalesced) + " repeated calls merged into the first");
     for (auto& task : tasks)
-        task();
+        task.run();
 }
 
 } // namespace stage

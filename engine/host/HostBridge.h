@@ -41,10 +41,17 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
 
-    // The host calls in: safe from any thread; handled on the main thread at the next drain().
+    // Tasks the queue holds at most: frames (and drains) stop while the app is in the background,
+    // the host may not.
+    static constexpr size_t kMaxQueued = 1024;
+
+    // The host calls in: safe from any thread; handled on the main thread at the next drain(). A
+    // call identical to one still waiting is the same news and is not queued again.
     void deliver(const std::string& method, std::vector<HostArg> args);
-    // Queues any work for the main thread.
+    // Queues any work for the main thread; past kMaxQueued waiting tasks it is dropped, and the
+    // next drain says how many were.
     void post(std::function<void()> task);
+    size_t queued();
     // Runs everything queued so far, in order (main thread, start of each frame).
     void drain();
     void setInboundHandler(InboundHandler handler) { inbound_ = std::move(handler); }
@@ -61,7 +68,13 @@ protected:
 private:
     std::vector<Call> calls_;
     std::mutex queueMutex_;
-    std::vector<std::function<void()>> queue_;
+    struct Task {
+        std::function<void()> run;
+        std::string call; // the host call it delivers, written out; empty for other work
+    };
+    bool push(Task task);
+    std::vector<Task> queue_;
+    size_t dropped_ = 0, coalesced_ = 0;
     InboundHandler inbound_;
     std::function<uint64_t()> frames_;
 };

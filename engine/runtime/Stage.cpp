@@ -9,6 +9,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace stage {
 
 Stage& Stage::get() {
@@ -74,11 +78,21 @@ void Stage::replace(Scene* scene, float fade) {
     pendingFade_ = fade;
 }
 
+void Stage::returnFreedMemory() {
+    sceneLeft_ = false;
+#if defined(__GLIBC__)
+    // A screen that has gone leaves its pictures' memory free but kept by the allocator; give it
+    // back, so the next screen starts from what is really in use.
+    malloc_trim(0);
+#endif
+}
+
 void Stage::finishFade() {
     if (!outgoing_) return;
     RefPtr<Scene> old = std::move(outgoing_);
     old->onExit();
     old->cleanup();
+    sceneLeft_ = true;
 }
 
 void Stage::applyPending() {
@@ -145,6 +159,7 @@ void Stage::frame(float dt) {
         if (fadeElapsed_ >= fade_ - 1e-6f) finishFade();
     }
     AutoreleasePool::current().drain();
+    if (sceneLeft_) returnFreedMemory();
     draw();
     clock_->frameDone();
     ++frameCount_;

@@ -84,6 +84,7 @@ private:
     Stage();
     void applyPending();
     void finishFade();
+    void returnFreedMemory();
     void deliverInput();
     void draw();
 
@@ -109,6 +110,7 @@ private:
     ActionManager actions_;
     InputDispatcher input_;
     std::unique_ptr<Renderer> renderer_;
+    bool sceneLeft_ = false; // a scene ended this frame: its memory is free once the pool drains
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<HostBridge> host_;
     std::unique_ptr<Clock> clock_;

@@ -20,9 +20,14 @@ constexpr const char* kAppName = "tidytherapy";
 // Frames the simulated player takes to watch a rewarded advertisement in headless runs.
 constexpr int kHeadlessAdFrames = 30;
 
+// The installed assets beside the installed binary, then the source tree's (a build folder), then
+// a folder in the working directory.
 std::string assetsDir(const stage::LaunchOptions& o) {
     if (!o.assetsDir.empty()) return o.assetsDir;
     std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path installed = self.parent_path() / TIDY_INSTALLED_ASSETS;
+    if (!ec && std::filesystem::is_directory(installed, ec)) return installed.lexically_normal().string();
     if (std::filesystem::is_directory(TIDY_ASSETS_DIR, ec)) return TIDY_ASSETS_DIR;
     return "assets";
 }

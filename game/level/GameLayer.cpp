@@ -15,6 +15,7 @@
 #include "stage/scene/BitmapLabel.h"
 #include "stage/scene/Menu.h"
 #include "stage/scene/Sprite.h"
+#include "stage/store/KeyValueStore.h"
 
 using namespace stage;
 
@@ -69,12 +70,16 @@ bool GameLayer::init(HistoryGame* game, int score, int level, int target) {
     shade->addChild(hudBatch_, 3, 9999);
     shade->addChild(secondBatch_, 3, 10000);
 
-    unlockedBefore_ = model->getUnboxlocknum();
-    if (stars_ >= 1)
-        buildSuccessPanel(shade);
-    else
-        buildFailureFrame(shade);
-    recordGameStar();
+    {
+        // Everything this result records lands in the file in one commit, before anything shows.
+        KeyValueStore::Batch oneCommit(Stage::get().store());
+        unlockedBefore_ = model->getUnboxlocknum();
+        if (stars_ >= 1)
+            buildSuccessPanel(shade);
+        else
+            buildFailureFrame(shade);
+        recordGameStar();
+    }
 
     schedule([this](float dt) { updategamenum(dt); }, "updategamenum");
     setScale(0.5f);
@@ -161,6 +166,9 @@ void GameLayer::addButton(const std::string& frame, int tag, float y) {
 
 void GameLayer::recordGameStar() {
     Progress::recordGameStar(level_, stars_, crown_);
+    previousBest_ = Progress::historyScore(level_);
+    bestRecorded_ = Progress::recordHistoryNum(level_, score_, stars_);
+    GameKeys::setGamePlayTimes(GameKeys::gamePlayTimes() + 1);
 }
 
 void GameLayer::getHistoryScore() {
@@ -168,8 +176,8 @@ void GameLayer::getHistoryScore() {
 }
 
 void GameLayer::getHistoryNum() {
-    shownBest_ = Progress::historyScore(level_);
-    if (Progress::recordHistoryNum(level_, score_, stars_)) historyScoreAction();
+    shownBest_ = previousBest_;
+    if (bestRecorded_) historyScoreAction();
 }
 
 void GameLayer::updategamenum(float) {
@@ -261,7 +269,6 @@ std::string GameLayer::starLabel() const {
 }
 
 void GameLayer::gameDateing() {
-    GameKeys::setGamePlayTimes(GameKeys::gamePlayTimes() + 1);
     if (!DataModel::getInstance()->getStringByKey("versionCode").empty())
         HostLink::GameTalkingDataStar(level_, starLabel());
 }

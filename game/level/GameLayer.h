@@ -30,7 +30,8 @@ public:
     using stage::Layer::init;
     bool init(HistoryGame* game, int score, int level, int target);
 
-    // Progress: stars, unlock and crown when built; the best score when the count-up ends.
+    // Progress, recorded when built: stars, unlock, crown, best score and the play count. The
+    // best score shows (and a new one is celebrated) when the count-up ends.
     void recordGameStar();
     void getHistoryNum();
     void getHistoryScore();
@@ -84,7 +85,8 @@ private:
     int level_ = 0, score_ = 0, target_ = 0;
     int stars_ = 0, crown_ = 0, unlockedBefore_ = 0;
     int shownScore_ = 0, shownBest_ = 0, iconsShown_ = 0, burstCount_ = 0;
-    int numberSoundId_ = 0;
+    int numberSoundId_ = 0, previousBest_ = 0;
+    bool bestRecorded_ = false;
     bool buttonsShown_ = false, newBest_ = false, noPopup_ = true, buttonsActive_ = false;
     stage::Sprite* panel_ = nullptr;
     stage::SpriteBatch* hudBatch_ = nullptr;

@@ -11,10 +11,10 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -91,8 +91,11 @@ const std::string& DataImport::resourceDirectory() {
 bool DataImport::isFileExist(const std::string& name) {
     std::optional<std::filesystem::path> path = importPath(name);
     if (!path) return false;
-    std::ifstream in(*path);
-    return in.good();
+    if (stage::Files::isReadableFile(path->string())) return true;
+    std::error_code ec;
+    if (std::filesystem::exists(*path, ec))
+        stage::logWarning("data import: " + name + " is not a readable regular file; it is not imported");
+    return false;
 }
 
 std::string DataImport::kobuParseData(const std::string& encoded) {
@@ -164,8 +167,17 @@ bool DataImport::copyGameData_RWP(const std::string& name) {
         stage::logWarning("data import: " + name + " holds no usable slot; nothing taken from it");
         return false;
     }
-    for (int slot = 0; slot < kImportedSlots; ++slot)
-        if (values[slot]) saveDataByKeyValue(slot, *values[slot]);
+    std::vector<int> held;
+    for (int slot = 0; slot < kImportedSlots; ++slot) {
+        if (!values[slot]) continue;
+        const SlotRange range = slotRange(slot);
+        const int value = std::clamp(*values[slot], range.low, range.high);
+        if (value != *values[slot]) held.push_back(slot);
+        saveDataByKeyValue(slot, value);
+    }
+    if (!held.empty())
+        stage::logWarning("data import: " + describeSlots(held) + " of " + name +
+                          " held to the values a slot can hold");
     if (skipped.empty())
         stage::logInfo("data import: took every slot from " + name);
     else

@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cxxabi.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <typeinfo>
 
@@ -72,30 +71,46 @@ bool DataModel::init() {
 
 void DataModel::loadSlots() {
     for (int i = 0; i < 18; ++i)
-        levelstar_[i] = loadDataByKey(i);
-    unboxlocknum_ = locknum_ = loadDataByKey(18);
-    propNum_ = loadDataByKey(19);
+        levelstar_[i] = loadHeldSlot(i);
+    unboxlocknum_ = locknum_ = loadHeldSlot(18);
+    propNum_ = loadHeldSlot(19);
     for (int k = 0; k < 3; ++k)
-        allstarnum_[k] = loadDataByKey(20 + k);
-    musicingOff_ = loadDataByKey(23);
-    soundingOff_ = loadDataByKey(24);
-    promptbool_ = loadDataByKey(25);
-    promptbooll_ = loadDataByKey(26);
+        allstarnum_[k] = loadHeldSlot(20 + k);
+    musicingOff_ = loadHeldSlot(23);
+    soundingOff_ = loadHeldSlot(24);
+    promptbool_ = loadHeldSlot(25);
+    promptbooll_ = loadHeldSlot(26);
     for (int i = 0; i < 18; ++i)
-        historyNum_[i] = loadDataByKey(27 + i);
-    proppropmpt_ = loadDataByKey(45);
+        historyNum_[i] = loadHeldSlot(27 + i);
+    proppropmpt_ = loadHeldSlot(45);
     for (int i = 0; i < 18; ++i)
-        unlockTrue_[i] = loadDataByKey(47 + i);
+        unlockTrue_[i] = loadHeldSlot(47 + i);
     for (int i = 0; i < 18; ++i)
-        crownNum_[i] = loadDataByKey(66 + i);
-    crownNumAll_ = loadDataByKey(84);
+        crownNum_[i] = loadHeldSlot(66 + i);
+    crownNumAll_ = loadHeldSlot(84);
+    repairCourseTotals();
+}
+
+// An older version wrote a level's stars and its course total in separate commits; a run that
+// ended between them left a total that no replay corrects. Course k holds classes 6k-5..6k.
+void DataModel::repairCourseTotals() {
+    for (int k = 0; k < 3; ++k) {
+        int sum = 0;
+        for (int i = 6 * k; i < 6 * k + 6; ++i)
+            sum += levelstar_[i];
+        if (sum == allstarnum_[k]) continue;
+        stage::logWarning("save slot " + std::to_string(20 + k) + ": course " + std::to_string(k + 1) +
+                          " total " + std::to_string(allstarnum_[k]) + " disagrees with its levels' stars; " +
+                          "repaired to " + std::to_string(sum));
+        allstarnum_[k] = sum;
+        saveDataByKeyValue(20 + k, sum);
+    }
 }
 
 bool DataModel::isFileExist(const std::string& name) {
     const std::string& dir = stage::Files::get().writableDir();
     if (dir.empty() || name.empty()) return false;
-    std::ifstream in(std::filesystem::path(dir) / name);
-    return in.good();
+    return stage::Files::isReadableFile((std::filesystem::path(dir) / name).string());
 }
 
 int DataModel::getIntegerByKey(const std::string& key) const {

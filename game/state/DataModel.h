@@ -119,6 +119,7 @@ public:
 
 private:
     DataModel() = default;
+    void repairCourseTotals();
 
     int gameNum_ = 0, liaochengNum_ = 0, unboxlocknum_ = 0, propNum_ = 0;
     int musicingOff_ = 0, soundingOff_ = 0, promptbool_ = 0, promptbooll_ = 0;

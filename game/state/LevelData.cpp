@@ -4,6 +4,7 @@
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
 
+#include <sys/stat.h>
 #include <tinyxml2.h>
 
 #include <algorithm>
@@ -38,6 +39,15 @@ std::string quoted(const std::string& text) {
     return "\"" + out + (text.size() > 40 ? "...\"" : "\"");
 }
 
+// What tells one version of a file from the next without reading it.
+std::optional<std::array<long long, 4>> stampOf(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0) return std::nullopt;
+    return std::array<long long, 4>{static_cast<long long>(info.st_size), static_cast<long long>(info.st_ino),
+                                    static_cast<long long>(info.st_mtim.tv_sec),
+                                    static_cast<long long>(info.st_mtim.tv_nsec)};
+}
+
 const char* elementText(const tinyxml2::XMLElement* e) {
     const char* text = e ? e->GetText() : nullptr;
     return text ? text : "";
@@ -56,7 +66,7 @@ LevelData::~LevelData() = default;
 void LevelData::forget() {
     doc_->Clear();
     loaded_ = false;
-    writableText_.reset();
+    writableStamp_.reset();
     resourceDir_.clear();
     reported_.clear();
 }
@@ -76,16 +86,18 @@ bool LevelData::parse(const std::string& text) {
 
 const tinyxml2::XMLElement* LevelData::root() {
     const stage::Files& files = stage::Files::get();
-    std::optional<std::string> writable;
+    std::string writablePath;
     if (!files.writableDir().empty())
-        writable = stage::Files::readFile((std::filesystem::path(files.writableDir()) / kFileName).string());
-    if (loaded_ && writable == writableText_ && files.resourceDir() == resourceDir_)
+        writablePath = (std::filesystem::path(files.writableDir()) / kFileName).string();
+    std::optional<std::array<long long, 4>> stamp = stampOf(writablePath);
+    if (loaded_ && stamp == writableStamp_ && files.resourceDir() == resourceDir_)
         return doc_->FirstChildElement();
 
     forget();
     loaded_ = true;
-    writableText_ = writable;
+    writableStamp_ = stamp;
     resourceDir_ = files.resourceDir();
+    std::optional<std::string> writable = stamp ? stage::Files::readFile(writablePath) : std::nullopt;
     if (writable) {
         if (parse(*writable)) return doc_->FirstChildElement();
         warnOnce("levelData.xml in the data folder is not usable XML; reading the packaged one");

@@ -25,9 +25,9 @@ constexpr int kMaxLevelTime = 3600;
 constexpr float kMaxTargetBase = 1000.0f;
 
 // levelData.xml: the copy in the writable folder when there is one, else the packaged file. The
-// parsed file is kept until the text of the writable copy changes (or appears, or goes), so a copy
-// placed before a lookup is honoured. Bad data never stops the game: each fault gives the value
-// documented on its lookup and is reported once per parsed file, not once per lookup.
+// file is read and parsed once and kept until the writable copy changes on disk (or appears, or
+// goes), so a copy placed before a lookup is honoured. Bad data never stops the game: each fault gives the
+// value documented on its lookup and is reported once per parsed file, not once per lookup.
 class LevelData {
 public:
     static LevelData& get();
@@ -58,7 +58,8 @@ private:
 
     std::unique_ptr<tinyxml2::XMLDocument> doc_;
     bool loaded_ = false;
-    std::optional<std::string> writableText_;
+    // Size, change time and inode of the writable copy when it was read; empty when there was none.
+    std::optional<std::array<long long, 4>> writableStamp_;
     std::string resourceDir_;
     std::set<std::string> reported_;
 };

@@ -11,6 +11,15 @@ bool isSlotInUse(int slot);
 // The value a fresh installation starts with.
 int firstRunValue(int slot);
 
+// The values a slot can sensibly hold: stars 0..5, course totals 0..30, the unlock counter 1..19,
+// crowns 0..1 and their total 0..18, props and scores 0 or more. Other slots take any int.
+struct SlotRange {
+    int low, high;
+};
+SlotRange slotRange(int slot);
+// The stored slot held to its range; a stored value outside it is logged. A missing slot reads 0.
+int loadHeldSlot(int slot);
+
 // The stored slot as an integer: its leading decimal digits, 0 when missing or not a number.
 int loadDataByKey(int slot);
 // Writes value as decimal text under the slot's key.

@@ -5,6 +5,8 @@
 #include "stage/scene/NineSlice.h"
 #include "stage/scene/Sprite.h"
 
+#include <sys/stat.h>
+
 using namespace stage;
 
 namespace {
@@ -71,6 +73,11 @@ TEST_F(AssetTest, MalformedSheetLogsOneErrorAndLoadsNothing) {
         {"no page name", plist(good, "<key>metadata</key><dict></dict>")},
         {"bad rectangle", plist(good + frameEntry("bad.png", "{{0,0},{16}}"), kMetadata)},
         {"bad source size", plist(good + frameEntry("bad.png", "{{0,0},{16,16}}", "16x16"), kMetadata)},
+        {"source size not a number",
+         plist(good + frameEntry("bad.png", "{{0,0},{16,16}}", "{nan,nan}"), kMetadata)},
+        {"endless source size",
+         plist(good + frameEntry("bad.png", "{{0,0},{16,16}}", "{inf,16}"), kMetadata)},
+        {"rectangle not a number", plist(good + frameEntry("bad.png", "{{nan,0},{16,16}}"), kMetadata)},
         {"frame outside the page", plist(good + frameEntry("bad.png", "{{60,0},{16,16}}"), kMetadata)},
         {"frame that is not a dictionary", plist(good + "<key>bad.png</key><string>x</string>", kMetadata)},
         {"rotated frame",
@@ -116,6 +123,8 @@ TEST_F(AssetTest, MissingImageFrameOrFontLogsOneErrorNamingIt) {
         {"gone.png", [shown] { return shown->setFrame("gone.png"); }},
     };
     for (const auto& c : cases) {
+        TextureCache::get().remove(c.name); // each case is the first attempt at its file
+        BitmapFontCache::get().clear();
         EXPECT_FALSE(c.attempt()) << c.name;
         auto logged = takeErrors();
         ASSERT_EQ(logged.size(), 1u) << c.name;
@@ -163,9 +172,64 @@ TEST_F(AssetTest, MalformedFontLogsOneErrorAndLoadsNothing) {
     useScratch({"digits.png"});
     for (const auto& [what, text] : cases) {
         write("bad.fnt", text);
+        BitmapFontCache::get().clear();
         EXPECT_FALSE(BitmapFontCache::get().load("bad.fnt")) << what;
         auto logged = takeErrors();
         ASSERT_EQ(logged.size(), 1u) << what;
         EXPECT_NE(logged[0].find("bad.fnt"), std::string::npos) << logged[0];
     }
+}
+
+TEST_F(AssetTest, AFailedLoadIsReportedOnceAndNotTriedForEveryLabel) {
+    useScratch({"digits.png"});
+    write("none.fnt", "common lineHeight=16 base=13\n");
+    for (int label = 0; label < 5; ++label) {
+        EXPECT_EQ(BitmapLabel::create("12", "none.fnt"), nullptr);
+        EXPECT_EQ(Sprite::create("gone.png"), nullptr);
+    }
+    EXPECT_EQ(takeErrors().size(), 2u);
+}
+
+// A header that claims a picture of 60000 x 60000 pixels is refused before the decoder allocates.
+TEST_F(AssetTest, PictureSizesAreCheckedBeforeDecoding) {
+    useScratch({});
+    auto png = [&](const char* name, uint32_t w, uint32_t h) {
+        std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (uint32_t side : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes += char((side >> shift) & 0xff);
+        bytes += std::string("\x08\x06\0\0\0", 5); // then nothing: the file ends early
+        write(name, bytes);
+    };
+    png("huge.png", 60000, 60000);
+    png("wide.png", 9000, 4);
+    png("empty.png", 0, 0);
+    for (const char* name : {"huge.png", "wide.png", "empty.png"}) {
+        EXPECT_EQ(TextureCache::get().load(name), nullptr) << name;
+        auto logged = takeErrors();
+        ASSERT_EQ(logged.size(), 1u) << name;
+        EXPECT_NE(logged[0].find(name), std::string::npos) << logged[0];
+    }
+}
+
+// Nothing the game reads can hang it (a pipe with no writer) or flood it (a device, a huge file).
+TEST_F(AssetTest, OnlyRegularFilesUpToTheLimitAreRead) {
+    useScratch({});
+    const std::filesystem::path dir = scratch;
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_directory(dir / "folder");
+    write("limit", std::string(Files::kMaxReadBytes, 'x'));
+    write("over", std::string(Files::kMaxReadBytes + 1, 'x'));
+    for (const char* name : {"pipe", "zero", "folder", "over"}) {
+        const std::string path = (dir / name).string();
+        EXPECT_EQ(Files::readFile(path), std::nullopt) << name;
+        EXPECT_EQ(Files::isReadableFile(path), std::string(name) == "over") << name;
+        auto logged = takeErrors();
+        ASSERT_EQ(logged.size(), 1u) << name;
+        EXPECT_NE(logged[0].find(path), std::string::npos) << logged[0];
+    }
+    EXPECT_EQ(Files::readFile((dir / "limit").string())->size(), Files::kMaxReadBytes);
+    EXPECT_EQ(Files::readFile((dir / "missing").string()), std::nullopt);
+    EXPECT_TRUE(takeErrors().empty()) << "a missing file is no error";
 }

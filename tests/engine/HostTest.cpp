@@ -124,3 +124,36 @@ TEST_F(HostTest, ARecordingHostFindsOnlyItsMethodsWithFittingArguments) {
     }
     EXPECT_EQ(host.calls().size(), cases.size());
 }
+
+// While the app is in the background no frame drains the queue, but the host goes on calling.
+TEST_F(HostTest, TheQueueMergesRepeatedCallsAndStopsGrowingWhileNothingDrainsIt) {
+    HostBridge& host = install(std::make_unique<RecordingHost>());
+    std::vector<std::string> warnings;
+    setLogSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Warning) warnings.push_back(line);
+    });
+    for (int i = 0; i < 5000; ++i)
+        host.deliver("JavaReturnCode", {2, std::string("1700000000")});
+    host.deliver("JavaReturnCode", {2, std::string("1700000060")});
+    EXPECT_EQ(host.queued(), 2u);
+    host.drain();
+    EXPECT_EQ(received,
+              (std::vector<std::string>{"JavaReturnCode 2 1700000000", "JavaReturnCode 2 1700000060"}));
+    EXPECT_TRUE(warnings.empty());
+
+    received.clear();
+    for (int i = 0; i < 5000; ++i)
+        host.deliver("JavaReturnCode", {2, std::to_string(i)});
+    EXPECT_EQ(host.queued(), HostBridge::kMaxQueued);
+    host.drain();
+    ASSERT_EQ(received.size(), HostBridge::kMaxQueued);
+    EXPECT_EQ(received.front(), "JavaReturnCode 2 0") << "the first calls are kept, in order";
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(std::to_string(5000 - HostBridge::kMaxQueued) + " calls dropped"),
+              std::string::npos)
+        << warnings[0];
+    host.deliver("JavaReturnCode", {2, std::string("later")});
+    host.drain();
+    EXPECT_EQ(received.back(), "JavaReturnCode 2 later");
+    EXPECT_EQ(warnings.size(), 1u);
+}

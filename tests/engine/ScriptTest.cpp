@@ -5,7 +5,10 @@
 #include "stage/platform/headless/HeadlessDriver.h"
 #include "stage/runtime/Application.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 using namespace stage;
 
@@ -27,6 +30,7 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
         {"up 0 1 2 0 3 4", 1},
         {"dump", 1},
         {"wait 1 # fine\nshot", 2},
+        {std::string("wait 1\nwait 1\0 # hidden\n", 20), 2},
     };
     for (const auto& c : cases) {
         int line = 0;
@@ -112,4 +116,21 @@ TEST(Script, UnparsableScriptRunsNothingAndReturnsTwo) {
     EXPECT_EQ(driver.runScript("wait 1\nbogus\n", "test"), 2);
     EXPECT_EQ(Stage::get().getFrameCount(), before);
     Stage::get().reset();
+}
+
+TEST(Script, AScriptThatIsNotAReadableFileExitsTwo) {
+    std::string dir = std::filesystem::temp_directory_path() / "stage-script-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::string fifo = dir + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir, fifo, dir + "/missing.script"}) {
+        Stage::get().reset();
+        Wanderer app;
+        HeadlessDriver driver(app);
+        LaunchOptions options;
+        options.script = path;
+        EXPECT_EQ(driver.run(options), 2) << path;
+    }
+    Stage::get().reset();
+    std::filesystem::remove_all(dir);
 }

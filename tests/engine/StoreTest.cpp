@@ -2,6 +2,8 @@
 #include "stage/store/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,9 +101,135 @@ TEST_F(StoreTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshOneStarted) {
     EXPECT_EQ(store.getInt("fresh"), 1);
 }
 
-TEST_F(StoreTest, AClosedStoreLosesWritesLoudlyAndReadsDefaults) {
+TEST_F(StoreTest, AStoreNeverOpenedKeepsWritesForThisRunAndSaysSoOnce) {
     KeyValueStore store;
     store.setInt("x", 1);
-    EXPECT_EQ(store.getInt("x", 5), 5);
+    store.setInt("y", 2);
+    EXPECT_EQ(store.getInt("x", 5), 1);
+    EXPECT_EQ(store.saving(), KeyValueStore::Saving::Off);
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(StoreTest, ATableOfAnotherShapeIsReportedAndMovedAsideLikeACorruptFile) {
+    for (const char* table : {"CREATE TABLE entries (key TEXT, value TEXT)",
+                              "CREATE TABLE entries (key TEXT, type TEXT, value TEXT)", // no unique key
+                              "CREATE VIEW entries AS SELECT 1 AS key, 2 AS type, 3 AS value"}) {
+        SCOPED_TRACE(table);
+        for (const auto& e : fs::directory_iterator(dir))
+            fs::remove(e.path());
+        errors.clear();
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, table, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        KeyValueStore store;
+        EXPECT_TRUE(store.open(path));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("moved aside"), std::string::npos);
+        EXPECT_EQ(filesAside().size(), 1u);
+        store.setInt("fresh", 1);
+        EXPECT_EQ(store.pendingWrites(), 0u);
+        EXPECT_EQ(errors.size(), 1u);
+    }
+}
+
+TEST_F(StoreTest, AStoreLockedByAnotherProcessIsKeptAndTheGameRunsOnWithoutSaving) {
+    {
+        KeyValueStore first;
+        ASSERT_TRUE(first.open(path));
+        first.setInt("stars", 4);
+    }
+    sqlite3* other = nullptr;
+    sqlite3_open(path.c_str(), &other);
+    sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    KeyValueStore store;
+    store.setBusyWait(50);
+    EXPECT_FALSE(store.open(path));
+    EXPECT_EQ(store.saving(), KeyValueStore::Saving::Off);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("locked"), std::string::npos);
+    store.setInt("stars", 5);
+    EXPECT_EQ(store.getInt("stars"), 5) << "the run goes on with what it set";
+    EXPECT_EQ(errors.size(), 1u) << "said once";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(filesAside().empty());
+    KeyValueStore later;
+    ASSERT_TRUE(later.open(path));
+    EXPECT_EQ(later.getInt("stars"), 4) << "the file kept its progress";
+}
+
+TEST_F(StoreTest, AFullDiskKeepsTheStoreAndTheWriteWhichReachesTheFileLater) {
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(path));
+    store.setInt("stars", 3);
+    store.setPageLimit(1); // held at the pages the file has now
+    store.setText("big", std::string(20000, 'x'));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("big"), std::string::npos);
+    EXPECT_EQ(store.pendingWrites(), 1u);
+    EXPECT_EQ(store.getText("big").size(), 20000u) << "the run still sees it";
+    KeyValueStore other;
+    ASSERT_TRUE(other.open(path));
+    EXPECT_FALSE(other.has("big"));
+    EXPECT_EQ(other.getInt("stars"), 3);
+
+    store.setPageLimit(1 << 30); // space again
+    store.setInt("stars", 4);
+    EXPECT_EQ(store.pendingWrites(), 0u);
+    EXPECT_EQ(other.getText("big").size(), 20000u);
+    EXPECT_EQ(other.getInt("stars"), 4);
+    EXPECT_TRUE(filesAside().empty());
+}
+
+TEST_F(StoreTest, ABatchReachesTheFileWholeWhenItEnds) {
+    KeyValueStore store, other;
+    ASSERT_TRUE(store.open(path));
+    ASSERT_TRUE(other.open(path));
+    {
+        KeyValueStore::Batch batch(store);
+        store.setInt("a", 1);
+        {
+            KeyValueStore::Batch inner(store);
+            store.setInt("b", 2);
+        }
+        store.remove("a");
+        store.setInt("c", 3);
+        EXPECT_EQ(store.getInt("b"), 2);
+        EXPECT_TRUE(other.all().empty()) << "nothing before the outer batch ends";
+    }
+    EXPECT_EQ(other.all(), (std::map<std::string, KeyValueStore::Value>{{"b", 2}, {"c", 3}}));
+}
+
+// The folder and the file belong to somebody else: as root, the child gives up its rights first.
+TEST_F(StoreTest, AReadOnlyFolderShowsTheProgressAndSaysOnceThatNothingIsSaved) {
+    {
+        KeyValueStore first;
+        ASSERT_TRUE(first.open(path));
+        first.setInt("stars", 4);
+    }
+    fs::permissions(path, fs::perms(0444));
+    for (fs::perms folder : {fs::perms(0555), fs::perms(0777)}) { // the folder read-only, or just the file
+        fs::permissions(dir, folder);
+        EXPECT_EXIT(
+            {
+                if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+                std::vector<std::string> lines;
+                setLogSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
+                KeyValueStore store;
+                bool saving = store.open(path);
+                bool shown = store.getInt("stars") == 4;
+                store.setInt("stars", 5);
+                bool ok = !saving && shown && store.saving() == KeyValueStore::Saving::ReadOnly &&
+                          store.getInt("stars") == 5 && lines.size() == 1 &&
+                          lines[0].find("nothing will be saved") != std::string::npos;
+                _exit(ok ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+    fs::permissions(dir, fs::perms(0700));
+    EXPECT_TRUE(filesAside().empty());
+    KeyValueStore after;
+    ASSERT_TRUE(after.open(path));
+    EXPECT_EQ(after.getInt("stars"), 4);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Regenerate every file in assets/ from inventory.json: pictures, sheets, fonts, sounds, level data.
 
-Usage: main.py [--out DIR] [--only images|sheets|fonts|sounds|data]... [--mock DIR]
+Usage: main.py [--out DIR] [--only images|sheets|fonts|sounds|data|manifest|icon]... [--mock DIR]
 Running it twice writes byte-identical files.
 """
 import argparse
@@ -96,11 +96,18 @@ def gen_manifest(inv, out):
     write_text(path, "\n".join(lines) + "\n")
 
 
+def gen_icon(inv, out):
+    """The desktop icon that cmake --install puts beside the desktop entry, in dist/."""
+    import icon
+    save_png(icon.icon(), os.path.join(ROOT, "dist", "tidytherapy.png"))
+
+
 # The steps that draw pictures, done again for every denser set in DENSE_DIRS.
 PICTURE_STEPS = ("images", "sheets", "fonts")
 DENSE_DIRS = {2: "2x", 3: "3x"}
 
-STEPS = {"images": gen_images, "sheets": gen_sheets, "fonts": gen_fonts, "sounds": gen_sounds, "data": gen_data,
+STEPS = {"icon": gen_icon, "images": gen_images, "sheets": gen_sheets, "fonts": gen_fonts, "sounds": gen_sounds,
+         "data": gen_data,
          "manifest": gen_manifest}
 
 
@@ -114,7 +121,7 @@ def main():
     args = ap.parse_args()
     art.load_all()
     inv = load_inventory()
-    steps = args.only or ["images", "sheets", "fonts", "sounds", "data", "manifest"]
+    steps = args.only or ["images", "sheets", "fonts", "sounds", "data", "manifest", "icon"]
     for density in args.density or [1] + sorted(DENSE_DIRS):
         gfx.set_density(density)
         art.clear_cache()

@@ -14,15 +14,23 @@ bool decodeImageFile(const std::string& path, Image& out, std::string& why) {
         why = IMG_GetError();
         return false;
     }
-    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32
-                            ? loaded
-                            : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba != loaded) SDL_FreeSurface(loaded);
+    out = Image(loaded->w, loaded->h);
+    // Straight into the image where SDL can convert the format; through a converted surface for
+    // the formats it cannot (palettes).
+    SDL_LockSurface(loaded);
+    const bool direct = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
+                                          SDL_PIXELFORMAT_RGBA32, out.rgba.data(), loaded->w * 4) == 0;
+    SDL_UnlockSurface(loaded);
+    if (direct) {
+        SDL_FreeSurface(loaded);
+        return true;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
     if (!rgba) {
         why = SDL_GetError();
         return false;
     }
-    out = Image(rgba->w, rgba->h);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(out.row(y), static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),

@@ -150,7 +150,7 @@ int HeadlessDriver::run(const LaunchOptions& options) {
         auto text = Files::readFile(options.script);
         if (!text) {
             std::fprintf(stderr, "cannot read script %s\n", options.script.c_str());
-            return 1;
+            return 2;
         }
         status = runScript(*text, options.script);
     }

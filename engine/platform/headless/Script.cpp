@@ -96,6 +96,11 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, i
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        if (line.find('\0') != std::string::npos) {
+            errorLine = number;
+            error = "a NUL byte in the line";
+            return std::nullopt;
+        }
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::vector<std::string> w;

@@ -150,13 +150,30 @@ size_t SdlRenderer::textureBytes() const {
 }
 
 SDL_Texture* SdlRenderer::upload(const Image& image, const std::string& name) {
-    // Blits from the frame's own pixel format are the software renderer's fastest.
-    SDL_Surface* pixels = surfaceFrom(image);
-    SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
-    SDL_FreeSurface(pixels);
+    // Blits from the frame's own pixel format are the software renderer's fastest. The pixels go
+    // over a band of rows at a time, so no second full copy of them is ever made here.
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!t) {
         logError("cannot upload texture " + name + ": " + SDL_GetError());
         return nullptr;
+    }
+    constexpr int kBand = 64;
+    std::vector<uint32_t> band(size_t(image.width) * kBand);
+    for (int top = 0; top < image.height; top += kBand) {
+        const int rows = std::min(kBand, image.height - top);
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t* in = image.row(top + y);
+            uint32_t* out = &band[size_t(y) * size_t(image.width)];
+            for (int x = 0; x < image.width; ++x, in += 4)
+                out[x] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[2]);
+        }
+        const SDL_Rect part{0, top, image.width, rows};
+        if (SDL_UpdateTexture(t, &part, band.data(), image.width * 4) != 0) {
+            logError("cannot upload texture " + name + ": " + SDL_GetError());
+            SDL_DestroyTexture(t);
+            return nullptr;
+        }
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     // Smooth scaling on a GPU; the software renderer stays exact and fast with nearest pixels.

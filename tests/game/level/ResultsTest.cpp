@@ -169,4 +169,24 @@ TEST_F(ResultsTest, ANewBestIsRecordedShownAndCelebrated) {
     }
 }
 
+// Another process opening the file the moment the layer is built finds the whole result there.
+TEST_F(ResultsTest, TheWholeResultIsInTheFileBeforeTheLayerShowsIt) {
+    DataModel* model = DataModel::getInstance();
+    model->setUnboxlocknum(2);
+    model->setCrownNumAll(1);
+    stage::KeyValueStore reader;
+    ASSERT_TRUE(reader.open(store().path()));
+    GameLayer* layer = showResults(2, 7); // 1400: five stars and the crown
+    EXPECT_EQ(layer->getShownScore(), 100) << "the count-up has only begun";
+    const std::pair<const char*, std::string> expected[] = {
+        {"MyGame2", "5"},  {"MyGame20", "5"}, {"MyGame29", "1400"},
+        {"MyGame68", "1"}, {"MyGame84", "2"}, {"MyGame18", "3"},
+    };
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(reader.getText(key, "<none>"), value) << key;
+    EXPECT_EQ(reader.getInt(GameKeys::kGamePlayTimes), 1);
+    EXPECT_FALSE(reader.getBool(GameKeys::first5StarKey(2), true));
+    EXPECT_EQ(labelText(1100), "0") << "the old best shows until the count-up ends";
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include "stage/assets/FrameCache.h"
 #include "stage/audio/null/NullAudio.h"
 
+#include <climits>
+
 using stage::Key;
 using stage::Stage;
 
@@ -27,12 +29,34 @@ TEST_F(MenuTest, AFreshInstallationShowsEmptyTotalsAndStartsTheMusic) {
 }
 
 TEST_F(MenuTest, ALaterStartShowsTheStoredTotalsAndWritesNothing) {
-    storeSlots({{20, 12}, {21, 7}, {22, 4}, {84, 4}, {23, 1}, {24, 1}, {18, 9}});
+    storeSlots({{0, 5},
+                {1, 5},
+                {2, 2},
+                {6, 5},
+                {7, 2},
+                {12, 4},
+                {20, 12},
+                {21, 7},
+                {22, 4},
+                {84, 4},
+                {23, 1},
+                {24, 1},
+                {18, 9}});
     auto before = store().all();
     boot();
     advance(0.5f);
     EXPECT_EQ(labels(), (std::vector<std::string>{"23", "90", "4", "18"}));
     EXPECT_EQ(store().all(), before);
+}
+
+TEST_F(MenuTest, SlotsFarOutOfRangeShowTheLargestTotalsWithoutOverflow) {
+    std::vector<std::pair<int, int>> slots{{84, INT_MAX}, {23, 1}, {24, 1}, {18, 9}};
+    for (int slot = 0; slot <= 22; ++slot)
+        if (slot != 18 && slot != 19) slots.push_back({slot, INT_MAX});
+    storeSlots(slots);
+    boot();
+    advance(0.5f);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"90", "90", "18", "18"}));
 }
 
 TEST_F(MenuTest, TheSwitchesDecideWhetherMusicStartsAndEffectsSound) {

@@ -28,8 +28,9 @@ protected:
     void SetUp() override {
         GameHarness::SetUp();
         registerAllScreens();
-        for (auto [screen, tag] : {std::pair{Screen::Intro, kIntroStandIn}, {Screen::MainMenu, kMenuStandIn}})
-            Screens::add(screen, [tag] {
+        for (auto [screen, standIn] :
+             {std::pair{Screen::Intro, kIntroStandIn}, {Screen::MainMenu, kMenuStandIn}})
+            Screens::add(screen, [tag = standIn] {
                 stage::Scene* s = stage::Scene::create();
                 s->setTag(tag);
                 return s;

@@ -3,6 +3,8 @@
 #include "state/GameKeys.h"
 #include "state/SaveSlots.h"
 
+#include <sys/stat.h>
+
 using ImportTest = StateTest;
 
 TEST_F(ImportTest, OnlyTheOldFileGivesSlotsUpTo65AndClearsTheCrowns) {
@@ -10,12 +12,12 @@ TEST_F(ImportTest, OnlyTheOldFileGivesSlotsUpTo65AndClearsTheCrowns) {
     store().setText("MyGame70", "1"); // a crown from before, unknown to the old file
     DataModel* model = start();
     for (int slot = 0; slot < 66; ++slot)
-        EXPECT_EQ(slotText(slot), std::to_string(100 + slot)) << slot;
+        EXPECT_EQ(slotText(slot), std::to_string(sample(100, slot))) << slot;
     for (int slot = 66; slot <= 84; ++slot)
         EXPECT_EQ(slotText(slot), "0") << slot;
-    EXPECT_EQ(model->getLevelstar1(), 100);
-    EXPECT_EQ(model->getUnboxlocknum(), 118);
-    EXPECT_EQ(model->getLocknum(), 118);
+    EXPECT_EQ(model->getLevelstar1(), 4);
+    EXPECT_EQ(model->getUnboxlocknum(), 11);
+    EXPECT_EQ(model->getLocknum(), 11);
     EXPECT_EQ(model->getCrownNum5(), 0);
     EXPECT_TRUE(GameKeys::isXMLFileExist());
     EXPECT_TRUE(problems.empty()) << problems.front();
@@ -28,12 +30,12 @@ TEST_F(ImportTest, TheUpdateFileComesSecondWinsAndKeepsTheCrowns) {
     writeImport(DataImport::kUpdateFile, dataFile(update));
     store().setText("MyGame70", "1");
     DataModel* model = start();
-    EXPECT_EQ(slotText(0), "200");
+    EXPECT_EQ(slotText(0), "2");
     EXPECT_EQ(slotText(19), "119");
     EXPECT_EQ(slotText(65), "265");
     EXPECT_EQ(slotText(70), "1") << "crowns are kept";
     EXPECT_EQ(slotText(84), "0") << "a crown slot with no value gets its first-run value";
-    EXPECT_EQ(model->getUnboxlocknum(), 218);
+    EXPECT_EQ(model->getUnboxlocknum(), 12);
     EXPECT_EQ(model->getCrownNum5(), 1);
     EXPECT_EQ(problems.size(), 1u) << "the update file lacks slot 19";
 }
@@ -74,7 +76,7 @@ TEST_F(ImportTest, Base64DecodesGroupsAndStopsWhereTheAlphabetEnds) {
 
 // Whatever is wrong with a data file, what is stored survives and one line says what happened.
 TEST_F(ImportTest, BadDataFilesLoseNothing) {
-    std::string good = "<MyGame0>" + base64("4") + "</MyGame0>";
+    std::string good = "<MyGame0>" + base64("4") + "</MyGame0><MyGame20>" + base64("4") + "</MyGame20>";
     struct Case {
         const char* what;
         std::optional<std::string> file; // nothing: no file at all
@@ -121,7 +123,7 @@ TEST_F(ImportTest, AnUnusableUpdateFileLeavesTheOldFileInCharge) {
         store().setText("MyGame70", "1");
         problems.clear();
         start();
-        EXPECT_EQ(slotText(0), "100") << update;
+        EXPECT_EQ(slotText(0), "4") << update;
         EXPECT_EQ(slotText(70), "0") << "as with the old file alone: " << update;
         EXPECT_EQ(problems.size(), 1u) << update;
     }
@@ -143,4 +145,34 @@ TEST_F(ImportTest, TheHostFolderIsOnlyEverAPathToJoin) {
     std::string withNul = odd.string() + std::string(1, '\0') + "/elsewhere";
     DataImport::setResourceDirectory(withNul);
     EXPECT_FALSE(DataImport::isFileExist(DataImport::kUpdateFile));
+}
+
+TEST_F(ImportTest, ImportedValuesAreHeldToWhatTheirSlotsCanHold) {
+    std::map<int, std::string> file = allSlots(100);
+    file[0] = base64("2147483647");
+    file[18] = base64("40");
+    file[20] = base64("999");
+    writeImport(DataImport::kUpdateFile, dataFile(file));
+    DataModel* model = start();
+    EXPECT_EQ(slotText(0), "5");
+    EXPECT_EQ(slotText(18), "19");
+    EXPECT_EQ(model->getLevelstar1(), 5);
+    EXPECT_EQ(model->getAllstarnum1(),
+              5 + (sample(100, 1) + sample(100, 2) + sample(100, 3) + sample(100, 4) + sample(100, 5)))
+        << "the course total follows its levels";
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems[0].find("slots 0, 18, 20"), std::string::npos) << problems[0];
+}
+
+// A pipe with no writer or a link to an endless device never holds up the start.
+TEST_F(ImportTest, AnImportFileThatIsNotASmallRegularFileIsSkippedWithALogLine) {
+    const std::filesystem::path old = root / "import" / DataImport::kOldFile;
+    const std::filesystem::path update = root / "import" / DataImport::kUpdateFile;
+    ASSERT_EQ(mkfifo(old.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", update);
+    DataModel* model = start();
+    EXPECT_EQ(model->getPropNum(), 3) << "first-run values";
+    EXPECT_EQ(problems.size(), 2u);
+    for (const std::string& line : problems)
+        EXPECT_NE(line.find("not a readable regular file"), std::string::npos) << line;
 }

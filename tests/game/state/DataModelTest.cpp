@@ -73,24 +73,72 @@ TEST_F(ModelTest, SlotsReadAsTheirLeadingDecimalNumber) {
     const Case cases[] = {
         {"3", 3}, {"", 0}, {"x", 0}, {" 4", 4}, {"12abc", 12}, {"-2", -2}, {"99999999999", INT_MAX}};
     for (const Case& c : cases) {
-        store().setText("MyGame7", c.stored);
+        store().setText("MyGame45", c.stored); // a slot that takes any number
         DataModel::reset();
-        EXPECT_EQ(DataModel::getInstance()->getLevelstar8(), c.expected) << '"' << c.stored << '"';
+        EXPECT_EQ(DataModel::getInstance()->getProppropmpt(), c.expected) << '"' << c.stored << '"';
     }
-    store().remove("MyGame7");
+    store().remove("MyGame45");
     store().setInt("MyGame18", 4); // not text: not a slot value
     DataModel::reset();
-    EXPECT_EQ(DataModel::getInstance()->getLevelstar8(), 0);
+    EXPECT_EQ(DataModel::getInstance()->getProppropmpt(), 0);
     EXPECT_EQ(DataModel::getInstance()->getUnboxlocknum(), 0) << "an empty store gives 0 everywhere";
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// Whatever a file holds, the sums of the menus and the results cannot overflow.
+TEST_F(ModelTest, StoredValuesAreHeldToTheirRangesWithALogLine) {
+    struct Case {
+        int slot;
+        const char* stored;
+        std::function<int(DataModel*)> read;
+        int expected;
+    };
+    const Case cases[] = {
+        {7, "2147483647", [](DataModel* m) { return m->getLevelstar8(); }, 5},
+        {7, "-2", [](DataModel* m) { return m->getLevelstar8(); }, 0},
+        {18, "0", [](DataModel* m) { return m->getUnboxlocknum(); }, 1},
+        {18, "99", [](DataModel* m) { return m->getUnboxlocknum(); }, 19},
+        {19, "-3", [](DataModel* m) { return m->getPropNum(); }, 0},
+        {30, "-1", [](DataModel* m) { return m->getHistoryNum4(); }, 0},
+        {70, "7", [](DataModel* m) { return m->getCrownNum5(); }, 1},
+        {84, "2147483647", [](DataModel* m) { return m->getCrownNumAll(); }, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        store().setText(slotKey(c.slot), c.stored);
+        problems.clear();
+        DataModel::reset();
+        DataModel* model = DataModel::getInstance();
+        EXPECT_EQ(c.read(model), c.expected);
+        ASSERT_FALSE(problems.empty());
+        EXPECT_NE(problems[0].find("slot " + std::to_string(c.slot) + " holds"), std::string::npos)
+            << problems[0];
+        store().remove(slotKey(c.slot));
+    }
+}
+
+TEST_F(ModelTest, CourseTotalsThatDisagreeWithTheirLevelsAreRepairedOnceAndLogged) {
+    // An older version was killed between writing level 8's stars and course 2's total.
+    for (auto [slot, value] : {std::pair{0, 3}, {1, 5}, {7, 4}, {20, 8}, {21, 0}, {22, 0}})
+        saveDataByKeyValue(slot, value);
+    DataModel* model = DataModel::getInstance();
+    EXPECT_EQ(model->getAllstarnum1(), 8);
+    EXPECT_EQ(model->getAllstarnum2(), 4);
+    EXPECT_EQ(slotText(21), "4");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("course 2 total 0"), std::string::npos) << problems[0];
+    problems.clear();
+    restart();
+    EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 TEST_F(ModelTest, EverySlotLoadsIntoItsPropertyAndTheDumpNamesThemAll) {
     for (int slot = 0; slot <= 84; ++slot)
-        saveDataByKeyValue(slot, 1000 + slot);
+        saveDataByKeyValue(slot, sample(1000, slot));
     nlohmann::json dump = DataModel::getInstance()->dump();
 
     auto expectSlot = [&](const std::string& property, int slot) {
-        EXPECT_EQ(dump.value(property, -1), 1000 + slot) << property;
+        EXPECT_EQ(dump.value(property, -1), sample(1000, slot)) << property;
     };
     for (int n = 1; n <= 18; ++n) {
         std::string i = std::to_string(n);
@@ -122,7 +170,7 @@ TEST_F(ModelTest, EverySlotLoadsIntoItsPropertyAndTheDumpNamesThemAll) {
     DataModel* model = DataModel::getInstance();
     EXPECT_EQ(model->getLevelstar3(), model->getLevelstar(3));
     EXPECT_EQ(model->getHistoryNum18(), 1044);
-    EXPECT_EQ(model->getCrownNum2(), 1067);
+    EXPECT_EQ(model->getCrownNum2(), sample(1000, 67));
     model->setUnlockTrue6(0);
     EXPECT_EQ(model->getUnlockTrue(6), 0);
     EXPECT_EQ(loadDataByKey(52), 1052) << "a setter never writes its slot";

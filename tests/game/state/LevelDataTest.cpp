@@ -2,6 +2,8 @@
 
 #include "state/LevelData.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -44,6 +46,32 @@ TEST_F(LevelFileTest, AWritableCopyWinsFromTheLookupAfterItIsPlaced) {
     EXPECT_EQ(file.globalInt("addTimeNumMax"), 3);
     EXPECT_EQ(file.globalText("versionCode"), "tt1");
     EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// A writable copy that is a pipe, a device or too large is refused once; the packaged file plays.
+TEST_F(LevelFileTest, AWritableCopyThatIsNotASmallFileIsRefusedOnceNotReadPerLookup) {
+    const std::filesystem::path copy = root / "data" / "levelData.xml";
+    std::vector<std::function<void()>> makers = {
+        [&] { ASSERT_EQ(mkfifo(copy.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_symlink("/dev/zero", copy); },
+        [&] {
+            writeWritableCopy(levelXml("<globalData><addTimeNumMax>5</addTimeNumMax></globalData>", ""));
+            std::filesystem::resize_file(copy, 1u << 30); // a gigabyte, mostly holes
+        },
+    };
+    for (auto& make : makers) {
+        std::filesystem::remove(copy);
+        LevelData::get().forget();
+        make();
+        problems.clear();
+        for (int lookup = 0; lookup < 50; ++lookup) {
+            EXPECT_EQ(LevelData::get().globalInt("addTimeNumMax"), 3);
+            EXPECT_EQ(LevelData::get().level(3, 1.0f).time, 30);
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("levelData.xml"), std::string::npos) << problems[0];
+    }
+    std::filesystem::remove(copy);
 }
 
 // Each fault gives its safe value and one log line, however often it is looked up.

@@ -116,11 +116,27 @@ protected:
         return xml + "</map>\n";
     }
 
-    // Every slot 0..65 holding the decimal text of base + slot.
+    // A value slot 0..84 of a real installation could hold, different for most slots and bases:
+    // stars and crowns in their ranges, course totals that add up, the rest base + slot.
+    static int sample(int base, int slot) {
+        if (slot <= 17) return (slot + base) % 6;
+        if (slot == 18) return 10 + base % 9;
+        if (slot >= 20 && slot <= 22) {
+            int sum = 0;
+            for (int s = 6 * (slot - 20); s < 6 * (slot - 19); ++s)
+                sum += sample(base, s);
+            return sum;
+        }
+        if (slot >= 66 && slot <= 83) return (slot + base) % 2;
+        if (slot == 84) return base % 19;
+        return base + slot;
+    }
+
+    // Every slot 0..65 holding the decimal text of its sample value.
     static std::map<int, std::string> allSlots(int base) {
         std::map<int, std::string> slots;
         for (int slot = 0; slot < 66; ++slot)
-            slots[slot] = base64(std::to_string(base + slot));
+            slots[slot] = base64(std::to_string(sample(base, slot)));
         return slots;
     }
 
