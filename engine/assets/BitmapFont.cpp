@@ -60,7 +60,8 @@ uint64_t pairKey(uint32_t a, uint32_t b) {
 
 } // namespace
 
-BitmapFont* BitmapFont::parse(const std::string& text, const std::string& name, std::string& why) {
+BitmapFont* BitmapFont::parse(const std::string& text, const std::string& name, std::string& why,
+                              int density) {
     RefPtr<BitmapFont> font = make<BitmapFont>();
     font->name_ = name;
     std::optional<std::string> page;
@@ -92,7 +93,7 @@ BitmapFont* BitmapFont::parse(const std::string& text, const std::string& name, 
                 return bad("char needs id, x, y, width, height, xoffset, yoffset and xadvance");
             if (pg && *pg != 0) return bad("char on a page other than 0");
             font->glyphs_[uint32_t(*id)] = {Rect(float(*x), float(*y), float(*w), float(*h)), float(*xo),
-                                            float(*yo), float(*adv)};
+                                            float(*yo), float(*adv), Size(float(*w), float(*h))};
         } else if (line.tag() == "kerning") {
             auto first = line.number("first"), second = line.number("second"), amount = line.number("amount");
             if (!first || !second || !amount) return bad("kerning needs first, second and amount");
@@ -105,6 +106,10 @@ BitmapFont* BitmapFont::parse(const std::string& text, const std::string& name, 
     }
     Texture* texture = TextureCache::get().tryLoad(*page, why);
     if (!texture) return nullptr;
+    if (texture->getDensity() != float(density)) {
+        why = *page + " is from another set of pictures than the font";
+        return nullptr;
+    }
     for (const auto& [id, g] : font->glyphs_)
         if (g.rect.maxX() > float(texture->getPixelsWide()) ||
             g.rect.maxY() > float(texture->getPixelsHigh()) || g.rect.minX() < 0 || g.rect.minY() < 0) {
@@ -112,7 +117,21 @@ BitmapFont* BitmapFont::parse(const std::string& text, const std::string& name, 
             return nullptr;
         }
     font->texture_ = texture;
+    font->scaleToDesignUnits(float(density));
     return font.get();
+}
+
+void BitmapFont::scaleToDesignUnits(float density) {
+    lineHeight_ /= density;
+    base_ /= density;
+    for (auto& [id, g] : glyphs_) {
+        g.xOffset /= density;
+        g.yOffset /= density;
+        g.xAdvance /= density;
+        g.size = {g.rect.size.width / density, g.rect.size.height / density};
+    }
+    for (auto& [pair, amount] : kernings_)
+        amount /= density;
 }
 
 const Glyph* BitmapFont::glyph(uint32_t codePoint) const {
@@ -134,9 +153,10 @@ BitmapFont* BitmapFontCache::load(const std::string& fntFile) {
     auto it = fonts_.find(fntFile);
     if (it != fonts_.end()) return it->second.get();
     if (failed_.count(fntFile)) return nullptr;
-    auto text = Files::get().readResourceText(fntFile);
+    ResourceFile file = Files::get().findResource(fntFile);
+    auto text = file.path.empty() ? std::nullopt : Files::readFile(file.path);
     std::string why = "no such file";
-    BitmapFont* font = text ? BitmapFont::parse(*text, fntFile, why) : nullptr;
+    BitmapFont* font = text ? BitmapFont::parse(*text, fntFile, why, file.density) : nullptr;
     if (!font) {
         logError("font " + fntFile + " not loaded: " + why);
         failed_.insert(fntFile);

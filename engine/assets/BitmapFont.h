@@ -10,18 +10,23 @@
 
 namespace stage {
 
-// One character of a bitmap font: its region of the page (pixels, top-left origin), where it sits
-// relative to the pen and the top of the line, and how far the pen moves after it.
+// One character of a bitmap font: its region of the page (pixels, top-left origin), and in design
+// units its size, where it sits relative to the pen and the top of the line, and how far the pen
+// moves after it.
 struct Glyph {
     Rect rect;
     float xOffset = 0, yOffset = 0, xAdvance = 0;
+    Size size;
 };
 
 // A text BMFont (.fnt) with one page image.
 class BitmapFont : public Ref {
 public:
-    // Parses the text of a .fnt file; on malformed input sets `why` and returns null.
-    static BitmapFont* parse(const std::string& text, const std::string& name, std::string& why);
+    // Parses the text of a .fnt file from the set of pictures of this density (its numbers are
+    // pixels of that set; the font measures in design units); on malformed input sets `why` and
+    // returns null.
+    static BitmapFont* parse(const std::string& text, const std::string& name, std::string& why,
+                             int density = 1);
 
     const Glyph* glyph(uint32_t codePoint) const;
     float kerning(uint32_t first, uint32_t second) const;
@@ -32,6 +37,8 @@ public:
     bool init() { return true; }
 
 private:
+    void scaleToDesignUnits(float density);
+
     float lineHeight_ = 0, base_ = 0;
     RefPtr<Texture> texture_;
     std::string name_;

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,12 +29,43 @@ void Files::setWritableDir(const std::string& dir) {
     if (ec) logError("cannot create the data folder " + dir + ": " + ec.message());
 }
 
-std::string Files::resourcePath(const std::string& name) const {
+void Files::setResourceDir(const std::string& dir) {
+    resourceDir_ = dir;
+    density_ = usableDensity();
+}
+
+bool Files::chooseArtFor(float pixelsPerUnit) {
+    pixelsPerUnit_ = pixelsPerUnit;
+    int before = density_;
+    density_ = usableDensity();
+    return density_ != before;
+}
+
+int Files::usableDensity() const {
+    // A hair over a whole number still counts as that number (float noise from the window size).
+    float wanted = std::isfinite(pixelsPerUnit_) ? std::ceil(pixelsPerUnit_ - 1e-3f) : 1;
+    int density = int(std::clamp(wanted, 1.0f, float(kDensestArt)));
+    std::error_code ec;
+    while (density > 1 && !fs::is_directory(fs::path(resourceDir_) / (std::to_string(density) + "x"), ec))
+        --density;
+    return density;
+}
+
+std::string Files::resourcePathAt(const std::string& name, int density) const {
     // Bare names only: a name with a folder in it never leaves the resource folder.
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return "";
-    fs::path p = fs::path(resourceDir_) / name;
+    fs::path p = density > 1 ? fs::path(resourceDir_) / (std::to_string(density) + "x") / name
+                             : fs::path(resourceDir_) / name;
     std::error_code ec;
     return fs::is_regular_file(p, ec) ? p.string() : "";
+}
+
+ResourceFile Files::findResource(const std::string& name) const {
+    for (int density = density_; density >= 1; --density) {
+        std::string path = resourcePathAt(name, density);
+        if (!path.empty()) return {path, density};
+    }
+    return {};
 }
 
 std::optional<std::string> Files::readResourceText(const std::string& name) const {

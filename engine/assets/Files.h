@@ -5,20 +5,39 @@
 
 namespace stage {
 
+// A resource found on disk, and the pixels per design unit of the set of pictures it came from.
+struct ResourceFile {
+    std::string path;
+    int density = 1;
+};
+
 // Where resources are read from and where the game may write. Resources are looked up by bare
-// file name in the resource folder.
+// file name in the resource folder. Pictures also come in denser sets, in its "2x" and "3x"
+// folders; the set in use is the one that suits the screen, and a name it lacks is looked up in the
+// next less dense set, down to the resource folder itself.
 class Files {
 public:
+    static constexpr int kDensestArt = 3;
+
     static Files& get();
 
-    void setResourceDir(const std::string& dir) { resourceDir_ = dir; }
+    void setResourceDir(const std::string& dir);
     const std::string& resourceDir() const { return resourceDir_; }
+    // Chooses the set for a screen of this many pixels per design unit: the closest one at or above
+    // it among the sets present (0.75 and 1 -> 1x, 1.5 -> 2x, 2.25 -> 3x), else the densest there is.
+    // Returns whether the set in use changed.
+    bool chooseArtFor(float pixelsPerUnit);
+    int artDensity() const { return density_; }
     // The writable folder is created on first use.
     void setWritableDir(const std::string& dir);
     const std::string& writableDir() const { return writableDir_; }
 
     // Full path of a resource, or empty when there is no such file.
-    std::string resourcePath(const std::string& name) const;
+    std::string resourcePath(const std::string& name) const { return findResource(name).path; }
+    // The resource in the set in use, or the densest set below it that holds it (path empty if none).
+    ResourceFile findResource(const std::string& name) const;
+    // The resource in the set of exactly this density only.
+    std::string resourcePathAt(const std::string& name, int density) const;
     bool resourceExists(const std::string& name) const { return !resourcePath(name).empty(); }
     std::optional<std::string> readResourceText(const std::string& name) const;
 
@@ -36,7 +55,11 @@ public:
     static bool writeFile(const std::string& path, const std::string& data);
 
 private:
+    int usableDensity() const;
+
     std::string resourceDir_ = "assets";
+    float pixelsPerUnit_ = 1;
+    int density_ = 1;
     std::string writableDir_;
 };
 

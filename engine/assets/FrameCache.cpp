@@ -129,11 +129,15 @@ FrameCache& FrameCache::get() {
 
 bool FrameCache::loadSheet(const std::string& plistFile) {
     if (isSheetLoaded(plistFile)) return true;
+    return loadSheetFrom(plistFile, Files::get().findResource(plistFile), false);
+}
+
+bool FrameCache::loadSheetFrom(const std::string& plistFile, const ResourceFile& sheetFile, bool again) {
     auto fail = [&](const std::string& why) {
         logError("sheet " + plistFile + " not loaded: " + why);
         return false;
     };
-    auto text = Files::get().readResourceText(plistFile);
+    auto text = sheetFile.path.empty() ? std::nullopt : Files::readFile(sheetFile.path);
     if (!text) return fail("no such file");
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS) return fail(doc.ErrorStr());
@@ -144,12 +148,22 @@ bool FrameCache::loadSheet(const std::string& plistFile) {
     if (!isDict(frames) || !isDict(metadata)) return fail("no frames or metadata dictionary");
     XMLElement* page = dictValue(metadata, "textureFileName");
     if (!page || !page->GetText()) return fail("no textureFileName");
+    Texture* inUse = TextureCache::get().find(page->GetText());
+    if (!again && inUse && inUse->getDensity() != float(sheetFile.density)) {
+        // The page is on screen from the set used before the screen changed: take that set's sheet.
+        int density = int(std::lround(inUse->getDensity()));
+        return loadSheetFrom(plistFile, {Files::get().resourcePathAt(plistFile, density), density}, true);
+    }
 
     std::string why;
     auto parsed = parseFrames(frames, why);
     if (!parsed) return fail(why);
     Texture* texture = TextureCache::get().tryLoad(page->GetText(), why);
     if (!texture) return fail(why);
+    // The property list gives pixels of its own set; the page must be from the same one.
+    if (texture->getDensity() != float(sheetFile.density))
+        return fail(texture->getFileName() + " is from another set of pictures than the sheet");
+
     Rect bounds(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
     for (const auto& f : *parsed)
         if (f.rect.minX() < 0 || f.rect.minY() < 0 || f.rect.maxX() > bounds.maxX() ||
@@ -165,7 +179,8 @@ bool FrameCache::loadSheet(const std::string& plistFile) {
                        it->second.sheet);
             continue;
         }
-        frames_[f.name] = {SpriteFrame::create(texture, f.rect, f.original, f.name), plistFile};
+        Size original(f.original.width / texture->getDensity(), f.original.height / texture->getDensity());
+        frames_[f.name] = {SpriteFrame::create(texture, f.rect, original, f.name), plistFile};
         sheet.names.push_back(f.name);
     }
     return true;
@@ -188,6 +203,13 @@ SpriteFrame* FrameCache::frame(const std::string& name) const {
     SpriteFrame* f = findFrame(name);
     if (!f) logError("no such sprite frame: " + name);
     return f;
+}
+
+std::vector<std::string> FrameCache::loadedPages() const {
+    std::vector<std::string> pages;
+    for (const auto& [file, sheet] : sheets_)
+        pages.push_back(sheet.page);
+    return pages;
 }
 
 void FrameCache::clear() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stage/assets/Files.h"
 #include "stage/assets/Texture.h"
 
 #include <map>
@@ -8,8 +9,8 @@
 
 namespace stage {
 
-// A named region of a texture: rect in pixels with a top-left origin, and the size the image had
-// before packing trimmed it (the region sits centred in that size).
+// A named region of a texture: rect in the texture's pixels with a top-left origin, and the size
+// in design units the image had before packing trimmed it (the region sits centred in that size).
 class SpriteFrame : public Ref {
 public:
     static SpriteFrame* create(Texture* texture, const Rect& rect, Size originalSize,
@@ -51,8 +52,13 @@ public:
     // The same without a log line, for asking whether a frame exists.
     SpriteFrame* findFrame(const std::string& name) const;
     void clear();
+    // The page images of the loaded sheets.
+    std::vector<std::string> loadedPages() const;
 
 private:
+    // Loads the sheet from that file; once more from the set its page is in use from, if needed.
+    bool loadSheetFrom(const std::string& plistFile, const ResourceFile& file, bool again);
+
     struct Entry {
         RefPtr<SpriteFrame> frame;
         std::string sheet;

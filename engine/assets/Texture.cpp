@@ -3,6 +3,11 @@
 #include "stage/assets/ImageJob.h"
 #include "stage/base/Log.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 namespace stage {
 
 bool Texture::init(Image pixels, const std::string& name) {
@@ -42,7 +47,8 @@ Texture::~Texture() {
 const Image& Texture::getImage() const {
     if (pending_) takePendingPixels();
     if (image_.empty() && !name_.empty()) {
-        std::string why, path = Files::get().resourcePath(name_);
+        // From the same set it was first read from, whichever set is in use now.
+        std::string why, path = Files::get().resourcePathAt(name_, int(std::lround(density_)));
         if (path.empty() || !decodeImageFile(path, image_, why) || image_.width != width_ ||
             image_.height != height_) {
             logError("cannot decode image " + name_ + " again" + (why.empty() ? "" : ": " + why));
@@ -94,7 +100,7 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
         why = failed_[file] = reason;
         return nullptr;
     };
-    std::string path = Files::get().resourcePath(file);
+    auto [path, density] = Files::get().findResource(file);
     if (path.empty()) return fail("no such image: " + file);
     int width = 0, height = 0;
     if (std::string wrong = checkPngHeader(path, width, height); !wrong.empty())
@@ -114,6 +120,7 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
         t = Texture::create(std::move(pixels), file);
     }
     if (!t) return fail("image " + file + " holds no pixels");
+    t->setDensity(float(density));
     textures_[file] = t;
     t->cached_ = true;
     return t;
@@ -150,6 +157,18 @@ void TextureCache::remove(const std::string& file) {
     if (it == textures_.end()) return;
     it->second->cached_ = false;
     textures_.erase(it);
+}
+
+void TextureCache::removeOtherDensities(float density, const std::vector<std::string>& keep) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getDensity() == density ||
+            std::find(keep.begin(), keep.end(), it->first) != keep.end()) {
+            ++it;
+            continue;
+        }
+        it->second->cached_ = false;
+        it = textures_.erase(it);
+    }
 }
 
 void TextureCache::clear() {

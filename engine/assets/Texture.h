@@ -84,6 +84,9 @@ public:
     Texture* find(const std::string& file) const;
     // Forgets the texture of file; nodes that use it keep it alive.
     void remove(const std::string& file);
+    // Forgets every texture drawn at another density than this (after the screen changed sets),
+    // but for the files in keep.
+    void removeOtherDensities(float density, const std::vector<std::string>& keep = {});
     void clear();
     // The largest picture side decoded; a file that claims more is refused before any allocation.
     static constexpr int kMaxSide = 8192;

@@ -1,4 +1,5 @@
 #include "stage/runtime/Stage.h"
+#include "stage/assets/ArtSet.h"
 #include "stage/audio/Audio.h"
 #include "stage/base/Log.h"
 #include "stage/host/HostBridge.h"
@@ -46,6 +47,7 @@ void Stage::setStore(std::unique_ptr<KeyValueStore> s) {
 void Stage::setWindowPixels(int width, int height) {
     window_ = {float(std::max(width, 1)), float(std::max(height, 1))};
     visible_ = {480, 480 * window_.height / window_.width};
+    useArtFor(window_.width / visible_.width);
     if (renderer_) renderer_->setViewport(int(window_.width), int(window_.height), visible_.height);
 }
 

@@ -114,8 +114,8 @@ void BitmapLabel::layout() {
                 continue;
             }
             if (g->rect.size.width > 0 && g->rect.size.height > 0)
-                quads_.push_back({g->rect, Rect(pen + g->xOffset, top - g->yOffset - g->rect.size.height,
-                                                g->rect.size.width, g->rect.size.height)});
+                quads_.push_back({g->rect, Rect(pen + g->xOffset, top - g->yOffset - g->size.height,
+                                                g->size.width, g->size.height)});
             pen += g->xAdvance;
             if (i + 1 < line.size()) pen += font.kerning(line[i], line[i + 1]);
         }

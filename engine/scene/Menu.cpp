@@ -58,10 +58,12 @@ void ImageButton::draw(Renderer& renderer, const Transform& world, uint8_t opaci
     const SpriteFrame* look = shown();
     Size original = look->getOriginalSize();
     const Rect& src = look->getRect();
+    const float density = look->getTexture()->getDensity();
+    const Size region(src.size.width / density, src.size.height / density);
     // The picture sits centred on the button, trimmed region centred in its original size.
-    Rect dst((size_.width - original.width) / 2 + (original.width - src.size.width) / 2,
-             (size_.height - original.height) / 2 + (original.height - src.size.height) / 2, src.size.width,
-             src.size.height);
+    Rect dst((size_.width - original.width) / 2 + (original.width - region.width) / 2,
+             (size_.height - original.height) / 2 + (original.height - region.height) / 2, region.width,
+             region.height);
     renderer.drawQuad(*look->getTexture(), src, dst, world, getColor(), opacity);
 }
 

@@ -9,12 +9,17 @@ bool NineSlice::init(const std::string& frameName, const Rect& capInsets) {
     frame_ = FrameCache::get().frame(frameName);
     if (!frame_) return false;
     setCapInsets(capInsets);
-    setContentSize(frame_->getRect().size);
+    setContentSize(frameSize());
     return true;
 }
 
+Size NineSlice::frameSize() const {
+    float density = frame_->getTexture()->getDensity();
+    return {frame_->getRect().size.width / density, frame_->getRect().size.height / density};
+}
+
 void NineSlice::setCapInsets(const Rect& insets) {
-    Size s = frame_->getRect().size;
+    Size s = frameSize();
     if (insets.size.width <= 0 && insets.size.height <= 0 && insets.origin == Vec2())
         insets_ = {s.width / 3, s.height / 3, s.width / 3, s.height / 3};
     else
@@ -46,14 +51,17 @@ void splitAxis(float frameLen, float capStart, float middleLen, float targetLen,
 void NineSlice::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
     if (opacity == 0) return;
     const Rect& fr = frame_->getRect();
+    const Size fs = frameSize();
+    // Spans are in design units; the texture's region in its pixels.
+    const float k = frame_->getTexture()->getDensity();
     Span cols[3], rows[3];
-    splitAxis(fr.size.width, insets_.minX(), insets_.size.width, size_.width, cols);
+    splitAxis(fs.width, insets_.minX(), insets_.size.width, size_.width, cols);
     // Rows run top-down in the texture and bottom-up in the node.
-    splitAxis(fr.size.height, insets_.minY(), insets_.size.height, size_.height, rows);
+    splitAxis(fs.height, insets_.minY(), insets_.size.height, size_.height, rows);
     for (const Span& row : rows) {
         for (const Span& col : cols) {
             if (col.dstLen <= 0 || row.dstLen <= 0 || col.srcLen <= 0 || row.srcLen <= 0) continue;
-            Rect src(fr.minX() + col.src, fr.minY() + row.src, col.srcLen, row.srcLen);
+            Rect src(fr.minX() + col.src * k, fr.minY() + row.src * k, col.srcLen * k, row.srcLen * k);
             Rect dst(col.dst, size_.height - row.dst - row.dstLen, col.dstLen, row.dstLen);
             renderer.drawQuad(*frame_->getTexture(), src, dst, world, getColor(), opacity);
         }

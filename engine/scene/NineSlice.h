@@ -27,6 +27,8 @@ public:
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
 private:
+    // The frame's size in design units.
+    Size frameSize() const;
     RefPtr<SpriteFrame> frame_;
     Rect insets_;
 };

@@ -53,8 +53,9 @@ void Sprite::show(Texture* texture, const Rect& rect, Size original, const std::
     rect_ = rect;
     frameName_ = name;
     setContentSize(original);
-    quad_ = {(original.width - rect.size.width) / 2, (original.height - rect.size.height) / 2,
-             rect.size.width, rect.size.height};
+    // The region is in the texture's pixels, the quad in design units.
+    Size size(rect.size.width / texture->getDensity(), rect.size.height / texture->getDensity());
+    quad_ = {(original.width - size.width) / 2, (original.height - size.height) / 2, size.width, size.height};
     if (changed)
         if (auto* batch = dynamic_cast<SpriteBatch*>(getParent())) batch->checkTexture(this);
 }
@@ -71,8 +72,8 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setTexture(Texture* texture) {
     if (!texture) return;
-    Size s = texture->getContentSize();
-    show(texture, {0, 0, s.width, s.height}, s, texture->getFileName());
+    show(texture, {0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())},
+         texture->getContentSize(), texture->getFileName());
 }
 
 bool Sprite::setTexture(const std::string& imageFile) {
@@ -82,7 +83,10 @@ bool Sprite::setTexture(const std::string& imageFile) {
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
-    if (texture_) show(texture_.get(), rect, rect.size, frameName_);
+    if (texture_)
+        show(texture_.get(), rect,
+             {rect.size.width / texture_->getDensity(), rect.size.height / texture_->getDensity()},
+             frameName_);
 }
 
 void Sprite::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {

@@ -37,6 +37,13 @@ void CourseMapLayer::onTouchEnded(stage::Touch* touch) {
     ScrollView* strip = ScrollView::sharedSC();
     if (!strip || strip->getM_CurPage() != course - 1 || !tapValid) return;
 
+    // The arrows are drawn over the cards (on a short screen they overlap the bottom row): a tap
+    // on one turns the page.
+    for (auto [tag, page] : arrows)
+        if (tag >= 0 && isInSprite(touch, getChildByTag(tag))) {
+            strip->gotoUserChoosePage(page);
+            return;
+        }
     for (int p = 0; p < 6; ++p)
         if (Levelopen[size_t(p)] && isInSprite(touch, picture(p))) {
             playButtonSound();
@@ -51,11 +58,6 @@ void CourseMapLayer::onTouchEnded(stage::Touch* touch) {
     for (int p = 0; p < 6; ++p)
         if (isInSprite(touch, Menuimagenode->getChildByTag(kLockTagBase + firstLevel() - 1 + p))) {
             playButtonSound();
-            return;
-        }
-    for (auto [tag, page] : arrows)
-        if (tag >= 0 && isInSprite(touch, getChildByTag(tag))) {
-            strip->gotoUserChoosePage(page);
             return;
         }
 }

@@ -169,6 +169,64 @@ def check_sounds(ck, inv, assets):
                   "sound %s does not start with an MPEG audio frame" % name)
 
 
+DENSE_DIRS = {2: "2x", 3: "3x"}
+LARGEST_PAGE = 4096
+
+
+def fnt_numbers(path):
+    lines = parse_fnt(open(path).read())
+    common = next(a for t, a in lines if t == "common")
+    chars = {a["id"]: a for t, a in lines if t == "char"}
+    return common, chars
+
+
+def check_dense_set(ck, inv, assets, density):
+    """A denser set holds the same pictures at density times the pixels; only a sheet whose page
+    could not fit LARGEST_PAGE pixels a side may be left out (the game then takes a less dense one)."""
+    folder = os.path.join(assets, DENSE_DIRS[density])
+    if not ck.ok(os.path.isdir(folder), "the %dx set is missing" % density):
+        return
+    what = "%dx" % density
+    for name in sorted(inv["images"]):
+        im = check_png(ck, os.path.join(folder, name), "%s image %s" % (what, name))
+        base = Image.open(os.path.join(assets, name))
+        if im is not None:
+            ck.ok(im.size == (base.width * density, base.height * density),
+                  "%s image %s is %s, not %d times %s" % (what, name, im.size, density, base.size))
+    for sheet, entry in sorted(inv["sheets"].items()):
+        if not os.path.isfile(os.path.join(folder, sheet)):
+            page = Image.open(os.path.join(assets, entry["page"]))
+            ck.ok(max(page.size) * density > LARGEST_PAGE and not os.path.isfile(os.path.join(folder, entry["page"])),
+                  "%s set lacks sheet %s although its page would fit" % (what, sheet))
+            continue
+        with open(os.path.join(assets, sheet), "rb") as f:
+            base = plistlib.load(f)["frames"]
+        with open(os.path.join(folder, sheet), "rb") as f:
+            dense = plistlib.load(f)["frames"]
+        for name, fr in base.items():
+            w, h = parse_rect(fr["sourceSize"].replace("{", "{{0,0},{", 1) + "}")[2:]
+            ck.ok(name in dense and dense[name]["sourceSize"] == "{%d,%d}" % (w * density, h * density),
+                  "%s frame %s is not %d times its 1x size" % (what, name, density))
+    check_sheets(ck, {"sheets": {k: v for k, v in inv["sheets"].items() if os.path.isfile(os.path.join(folder, k))}},
+                 folder)
+    check_fonts(ck, inv, folder)
+    for fnt in sorted(inv["fonts"]):
+        if not os.path.isfile(os.path.join(folder, fnt)):
+            continue
+        (bc, bchars), (dc, dchars) = fnt_numbers(os.path.join(assets, fnt)), fnt_numbers(os.path.join(folder, fnt))
+        # the same font at density times the size: text measures the same in design units
+        for key in ("lineHeight", "base"):
+            ck.ok(int(dc[key]) == density * int(bc[key]),
+                  "%s font %s: %s %s is not %d times %s" % (what, fnt, key, dc[key], density, bc[key]))
+        for cid, a in bchars.items():
+            ck.ok(cid in dchars and int(dchars[cid]["xadvance"]) == density * int(a["xadvance"]),
+                  "%s font %s char %s: advance does not scale" % (what, fnt, cid))
+    pictures = (set(inv["images"]) | set(inv["sheets"]) | {s["page"] for s in inv["sheets"].values()} |
+                set(inv["fonts"]) | {f["page"] for f in inv["fonts"].values()})
+    for f in sorted(os.listdir(folder)):
+        ck.ok(f in pictures, "%s/%s is not a picture of the inventory" % (DENSE_DIRS[density], f))
+
+
 LEVEL_KEYS = ["star1", "star2", "star3", "star4", "star5", "target", "time"]
 
 
@@ -250,9 +308,14 @@ def main():
                 set(inv["fonts"]) | {f["page"] for f in inv["fonts"].values()} | set(inv["sounds"]) |
                 set(inv["data"]) | set(inv["ttf"]))
     for f in sorted(os.listdir(args.assets)):
-        ck.ok(f in expected, "assets/%s is not in the inventory" % f)
-    total = sum(os.path.getsize(os.path.join(args.assets, f)) for f in os.listdir(args.assets))
-    ck.ok(total < 20 * 1024 * 1024, "assets/ is %.1f MB, over 20 MB" % (total / 1e6))
+        ck.ok(f in expected or f in DENSE_DIRS.values(), "assets/%s is not in the inventory" % f)
+    for density in sorted(DENSE_DIRS):
+        check_dense_set(ck, inv, args.assets, density)
+    sizes = {}
+    for d, _, files in os.walk(args.assets):
+        sizes[os.path.relpath(d, args.assets)] = sum(os.path.getsize(os.path.join(d, f)) for f in files)
+    total = sum(sizes.values())
+    ck.ok(total < 40 * 1024 * 1024, "assets/ is %.1f MB, over 40 MB" % (total / 1e6))
     manifest = os.path.join(ROOT, "tests", "assets", "manifest.txt")
     if ck.ok(os.path.isfile(manifest), "tests/assets/manifest.txt missing"):
         words = {w for ln in open(manifest) for w in ln.split()}
@@ -263,7 +326,7 @@ def main():
                 ck.ok(n in words, "manifest lacks frame %s" % n)
     if args.quoted_names:
         check_quoted_names(ck, inv, owner, args.quoted_names)
-    print("assets: %.1f MB in %d files" % (total / 1e6, len(os.listdir(args.assets))))
+    print("assets: %.1f MB (%s)" % (total / 1e6, ", ".join("%s %.1f MB" % (k, v / 1e6) for k, v in sorted(sizes.items()))))
     print("%d passed, %d failed" % (ck.passed, ck.failed))
     return 1 if ck.failed else 0
 

@@ -1,7 +1,8 @@
 """Drawing primitives for the Tidy Therapy art: one palette, rounded shapes, soft shadows.
 
 Everything is drawn supersampled on an RGBA canvas and reduced at the end, so edges are smooth.
-Coordinates are in image pixels (= design units), y measured from the top of the image.
+Coordinates are in design units, y measured from the top of the image. A finished image holds
+DENSITY pixels per design unit: 1 for the base set, 2 or 3 for the denser sets (set_density()).
 """
 import math
 import os
@@ -79,6 +80,19 @@ def lighter(col, t=0.35):
 
 _font_cache = {}
 
+DENSITY = 1
+
+
+def set_density(d):
+    """Pixels per design unit of every image made from now on."""
+    global DENSITY
+    DENSITY = d
+
+
+def to_px(v):
+    """Design units to pixels of the current density."""
+    return int(round(v * DENSITY))
+
 
 def font(size, bold=True):
     key = (int(size), bold)
@@ -88,11 +102,13 @@ def font(size, bold=True):
 
 
 class Canvas:
-    """An RGBA image drawn at ss times its size."""
+    """An RGBA image of w x h design units, drawn at ss times its pixel size."""
 
     def __init__(self, w, h, ss=3, bg=None):
-        self.w, self.h, self.ss = int(w), int(h), ss
-        self.img = Image.new("RGBA", (self.w * ss, self.h * ss), c(bg) if bg else (0, 0, 0, 0))
+        # denser sets need less supersampling for the same smoothness
+        inner = ss if DENSITY == 1 else min(ss, 2)
+        self.w, self.h, self.density, self.ss = int(w), int(h), DENSITY, inner * DENSITY
+        self.img = Image.new("RGBA", (self.w * self.ss, self.h * self.ss), c(bg) if bg else (0, 0, 0, 0))
         self._stack = []
         self._pending = None
 
@@ -263,17 +279,18 @@ class Canvas:
 
     # -- finishing -----------------------------------------------------------
     def paste(self, im, x, y):
-        """Paste a finished (1x) image at design position (x, y) top-left."""
-        big = im.resize((im.width * self.ss, im.height * self.ss), Image.LANCZOS)
+        """Paste a finished image (of the current density) at design position (x, y) top-left."""
+        k = self.ss // self.density
+        big = im.resize((im.width * k, im.height * k), Image.LANCZOS)
         self.img.alpha_composite(big, (int(x * self.ss), int(y * self.ss)))
 
     def image(self):
-        out = self.img.resize((self.w, self.h), Image.LANCZOS)
-        return out
+        return self.img.resize((self.w * self.density, self.h * self.density), Image.LANCZOS)
 
 
 def soft_shadow_of(img, dx=0, dy=4, blur=5, alpha=80, pad=0):
-    """A copy of img with a soft drop shadow under it (same size, shadow clipped)."""
+    """A copy of img with a soft drop shadow under it (same size, shadow clipped; design units)."""
+    dx, dy, blur = to_px(dx), to_px(dy), blur * DENSITY
     a = img.getchannel("A")
     sh = Image.new("RGBA", img.size, (20, 30, 50, 0))
     sh.putalpha(a.point(lambda v: int(v * alpha / 255)))
@@ -284,7 +301,8 @@ def soft_shadow_of(img, dx=0, dy=4, blur=5, alpha=80, pad=0):
 
 
 def gradient(w, h, top, bottom):
-    """A vertical gradient image."""
+    """A vertical gradient image of w x h design units."""
+    w, h = to_px(w), to_px(h)
     top = c(top)
     bottom = c(bottom)
     im = Image.new("RGBA", (w, h))
@@ -298,13 +316,21 @@ def gradient(w, h, top, bottom):
 
 
 def rotate(img, deg):
-    """Rotate clockwise by deg, keeping the whole picture."""
-    return img.rotate(-deg, resample=Image.BICUBIC, expand=True)
+    """Rotate clockwise by deg, keeping the whole picture, at the size the base set gets (so a
+    rotated picture measures the same in design units in every set)."""
+    out = img.rotate(-deg, resample=Image.BICUBIC, expand=True)
+    if DENSITY == 1:
+        return out
+    bw, bh = Image.new("L", (img.width // DENSITY, img.height // DENSITY)).rotate(-deg, expand=True).size
+    fitted = Image.new("RGBA", (bw * DENSITY, bh * DENSITY), (0, 0, 0, 0))
+    fitted.alpha_composite(out.crop(((out.width - fitted.width) // 2, (out.height - fitted.height) // 2,
+                                     (out.width + fitted.width) // 2, (out.height + fitted.height) // 2)))
+    return fitted
 
 
 def trim_to(img, w, h):
-    """Centre img on a w x h transparent image."""
-    out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    """Centre img on a w x h (design units) transparent image."""
+    out = Image.new("RGBA", (to_px(w), to_px(h)), (0, 0, 0, 0))
     out.alpha_composite(img, ((w - img.width) // 2, (h - img.height) // 2))
     return out
 
@@ -323,6 +349,11 @@ def greyscale(img, dark=1.0):
         g = Image.eval(g, lambda v: v)  # keep
     g.putalpha(img.getchannel("A"))
     return g
+
+
+def design_size(img):
+    """The size of a finished image in design units."""
+    return img.width / DENSITY, img.height / DENSITY
 
 
 def scaled(img, factor):

@@ -14,6 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import art  # noqa: E402
+import gfx  # noqa: E402
 import pack  # noqa: E402
 import sounds  # noqa: E402
 
@@ -44,7 +45,11 @@ def gen_sheets(inv, out):
     for sheet in sorted(inv["sheets"]):
         entry = inv["sheets"][sheet]
         frames = [(n, art.get(n)) for n in sorted(entry["frames"])]
-        page, rects = pack.pack_sheet(frames)
+        page, rects = pack.pack_sheet(frames, gfx.DENSITY)
+        if page is None:
+            # the game loads this sheet from the densest set whose page fits
+            print("assetgen: %s has no %dx page (over %d pixels a side)" % (sheet, gfx.DENSITY, pack.LARGEST_PAGE))
+            continue
         save_png(page, os.path.join(out, entry["page"]))
         write_text(os.path.join(out, sheet), pack.plist_text(rects, entry["page"], page.size))
 
@@ -97,7 +102,12 @@ def gen_icon(inv, out):
     save_png(icon.icon(), os.path.join(ROOT, "dist", "tidytherapy.png"))
 
 
-STEPS = {"icon": gen_icon, "images": gen_images, "sheets": gen_sheets, "fonts": gen_fonts, "sounds": gen_sounds, "data": gen_data,
+# The steps that draw pictures, done again for every denser set in DENSE_DIRS.
+PICTURE_STEPS = ("images", "sheets", "fonts")
+DENSE_DIRS = {2: "2x", 3: "3x"}
+
+STEPS = {"icon": gen_icon, "images": gen_images, "sheets": gen_sheets, "fonts": gen_fonts, "sounds": gen_sounds,
+         "data": gen_data,
          "manifest": gen_manifest}
 
 
@@ -105,14 +115,24 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", default=os.path.join(ROOT, "assets"))
     ap.add_argument("--only", action="append", choices=sorted(STEPS))
+    ap.add_argument("--density", type=int, action="append", choices=[1] + sorted(DENSE_DIRS),
+                    help="only this set of pictures (1 is the base set in --out, 2 and 3 its 2x and 3x folders)")
     ap.add_argument("--mock", help="also write composed mock screens to this folder")
     args = ap.parse_args()
-    os.makedirs(args.out, exist_ok=True)
     art.load_all()
     inv = load_inventory()
-    for step in args.only or ["images", "sheets", "fonts", "sounds", "data", "manifest", "icon"]:
-        STEPS[step](inv, args.out)
-        print("assetgen: %s done" % step)
+    steps = args.only or ["images", "sheets", "fonts", "sounds", "data", "manifest", "icon"]
+    for density in args.density or [1] + sorted(DENSE_DIRS):
+        gfx.set_density(density)
+        art.clear_cache()
+        out = args.out if density == 1 else os.path.join(args.out, DENSE_DIRS[density])
+        os.makedirs(out, exist_ok=True)
+        for step in steps:
+            if density == 1 or step in PICTURE_STEPS:
+                STEPS[step](inv, out)
+                print("assetgen: %s done (%dx)" % (step, density))
+    gfx.set_density(1)
+    art.clear_cache()
     if args.mock:
         import mock
         mock.write_all(inv, args.out, args.mock)

@@ -59,22 +59,28 @@ def skyline_pack(sizes, width):
     return pos, height
 
 
-def pack_sheet(frames):
-    """frames: list of (name, image). Returns (page image, {name: (x, y, w, h)})."""
+LARGEST_PAGE = 4096
+
+
+def pack_sheet(frames, density=1):
+    """frames: list of (name, image). Returns (page image, {name: (x, y, w, h)}), or (None, None)
+    when the frames do not fit a page of LARGEST_PAGE pixels a side."""
     sizes = [im.size for _, im in frames]
     best = None
-    for width in (256, 512, 1024, 2048):
+    for width in (w for w in (256, 512, 1024, 2048, 4096) if w <= min(2048 * density, LARGEST_PAGE)):
         pos, height = skyline_pack(sizes, width)
         if pos is None:
             continue
         height = ((height + 3) // 4) * 4
-        if height > 4096:
+        if height > LARGEST_PAGE:
             continue
         area = width * height
         # prefer squarer pages when the area is close
         score = area * (1 + 1.0 * abs(width - height) / max(width, height))
         if best is None or score < best[0]:
             best = (score, width, height, pos)
+    if best is None:
+        return None, None
     _, width, height, pos = best
     page = Image.new("RGBA", (width, height), (0, 0, 0, 0))
     rects = {}
@@ -116,16 +122,32 @@ def plist_text(rects, page_name, page_size):
 def render_font(entry, page_name, face_name):
     """Render a BMFont text font: returns (fnt text, page image).
 
-    entry: size, fill, stroke, stroke_colour, shadow (bool), chars.
+    entry: size, fill, stroke, stroke_colour, shadow (bool), chars, all in design units; the page and
+    the metrics are in pixels of gfx.DENSITY.
     """
-    size = entry["size"]
+    dens = gfx.DENSITY
+    size, stroke, line_h, base, glyphs = draw_glyphs(entry, dens)
+    if dens > 1:
+        # a denser set's text measures exactly as the base set's: its line and advances, scaled
+        _, _, line_h, base, base_glyphs = draw_glyphs(entry, 1)
+        line_h, base = line_h * dens, base * dens
+        advances = {g[0]: g[4] * dens for g in base_glyphs}
+        glyphs = [(ch, im, xo, yo, advances[ch]) for ch, im, xo, yo, _ in glyphs]
+    page, rects = pack_sheet([(ch, im) for ch, im, _, _, _ in glyphs], dens)
+    return font_text(page_name, face_name, page, rects, size, stroke, line_h, base, glyphs), page
+
+
+def draw_glyphs(entry, dens):
+    """The glyph images at dens pixels per unit, with their offsets and advances in those pixels."""
+    size = entry["size"] * dens
     face = gfx.CONDENSED_BOLD if entry.get("condensed") else gfx.BOLD if entry.get("bold", True) else gfx.REGULAR
     f = ImageFont.truetype(face, size)
     # proportional fonts advance by the ink width, so a "1" does not leave a gap in "10"; fonts of
     # labels that change every frame keep the font's even digit widths so the text does not jitter
     proportional = entry.get("proportional", False)
-    stroke = entry.get("stroke", 0)
-    shadow = 2 if entry.get("shadow") else 0
+    stroke = entry.get("stroke", 0) * dens
+    shadow = 2 * dens if entry.get("shadow") else 0
+    spacing = entry.get("spacing", 0) * dens
     pad = stroke + shadow + 1
     ascent, descent = f.getmetrics()
     line_h = ascent + descent + 2 * stroke
@@ -149,19 +171,22 @@ def render_font(entry, page_name, face_name):
             sh = Image.new("RGBA", (w, h), (0, 0, 0, 0))
             ImageDraw.Draw(sh).text((org[0], org[1] + shadow), ch, font=f, anchor="la", fill=(20, 30, 50, 110),
                                     stroke_width=stroke, stroke_fill=(20, 30, 50, 110))
-            im = Image.alpha_composite(im, sh.filter(ImageFilter.GaussianBlur(1)))
+            im = Image.alpha_composite(im, sh.filter(ImageFilter.GaussianBlur(dens)))
             d = ImageDraw.Draw(im)
         d.text(org, ch, font=f, anchor="la", fill=fill, stroke_width=stroke, stroke_fill=scol)
-        adv = int(round(f.getlength(ch))) + stroke * 2 + entry.get("spacing", 0)
+        adv = int(round(f.getlength(ch))) + stroke * 2 + spacing
         xo = x0 - pad + stroke
         if proportional:
             # the drawn glyph's own extent (fill and stroke; the faint shadow edge left out)
             ink = im.getchannel("A").point(lambda v: 255 if v > 60 else 0).getbbox() or (0, 0, w, h)
-            adv = ink[2] - ink[0] + 2 + entry.get("spacing", 0)
-            xo = 1 - ink[0]
+            adv = ink[2] - ink[0] + 2 * dens + spacing
+            xo = dens - ink[0]
         # offsets relative to the pen position at the top of the line
         glyphs.append((ch, im, xo, y0 - pad + stroke, adv))
-    page, rects = pack_sheet([(ch, im) for ch, im, _, _, _ in glyphs])
+    return size, stroke, line_h, base, glyphs
+
+
+def font_text(page_name, face_name, page, rects, size, stroke, line_h, base, glyphs):
     lines = ['info face="%s" size=%d bold=1 italic=0 charset="" unicode=1 stretchH=100 smooth=1 aa=1 '
              'padding=0,0,0,0 spacing=%d,%d outline=%d' % (face_name, size, PAD, PAD, stroke),
              "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0 alphaChnl=0 redChnl=4 "
@@ -174,4 +199,4 @@ def render_font(entry, page_name, face_name):
             w = h = 0
         lines.append("char id=%-4d x=%-5d y=%-5d width=%-5d height=%-5d xoffset=%-5d yoffset=%-5d "
                      "xadvance=%-5d page=0  chnl=15" % (ord(ch), x, y, w, h, xo, yo, adv))
-    return "\n".join(lines) + "\n", page
+    return "\n".join(lines) + "\n"

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace stage;
@@ -55,9 +56,8 @@ protected:
 
 } // namespace
 
-TEST_F(AssetSet, EveryListedResourceLoads) {
-    auto rows = manifest();
-    ASSERT_GT(rows.size(), 100u) << "manifest not found or empty";
+// Every resource from the set of this density (or the next less dense one that holds it).
+void loadEverything(const std::vector<std::vector<std::string>>& rows) {
     for (const auto& r : rows) {
         const std::string& kind = r[0];
         if (kind == "image") {
@@ -81,6 +81,51 @@ TEST_F(AssetSet, EveryListedResourceLoads) {
             EXPECT_NE(SystemFonts::get().open(r.size() > 2 ? r[2] : r[1], 20), nullptr) << r[1];
         }
     }
+}
+
+// What the screens measure: frame and image sizes, font lines and advances, in design units.
+std::map<std::string, float> measures(const std::vector<std::vector<std::string>>& rows) {
+    std::map<std::string, float> out;
+    for (const auto& r : rows) {
+        if (r[0] == "image") {
+            Size s = TextureCache::get().load(r[1])->getContentSize();
+            out[r[1] + " w"] = s.width;
+            out[r[1] + " h"] = s.height;
+        } else if (r[0] == "frame") {
+            Size s = FrameCache::get().findFrame(r[2])->getOriginalSize();
+            out[r[2] + " w"] = s.width;
+            out[r[2] + " h"] = s.height;
+        } else if (r[0] == "font") {
+            BitmapFont* font = BitmapFontCache::get().load(r[1]);
+            out[r[1] + " line"] = font->getLineHeight();
+            std::istringstream codes(r[3]);
+            for (std::string code; std::getline(codes, code, ',');)
+                out[r[1] + " " + code] = font->glyph(uint32_t(std::stoul(code)))->xAdvance;
+        }
+    }
+    return out;
+}
+
+TEST_F(AssetSet, EveryListedResourceLoadsFromEverySetAndMeasuresTheSame) {
+    auto rows = manifest();
+    ASSERT_GT(rows.size(), 100u) << "manifest not found or empty";
+    std::map<std::string, float> base;
+    for (int density = 1; density <= Files::kDensestArt; ++density) {
+        SCOPED_TRACE(density);
+        Files::get().chooseArtFor(float(density));
+        ASSERT_EQ(Files::get().artDensity(), density) << "the set is missing";
+        loadEverything(rows);
+        if (HasFailure()) return;
+        auto now = measures(rows);
+        if (density == 1) base = now;
+        for (const auto& [what, value] : now)
+            EXPECT_FLOAT_EQ(value, base[what]) << what;
+        AutoreleasePool::current().drain();
+        FrameCache::get().clear();
+        BitmapFontCache::get().clear();
+        TextureCache::get().clear();
+    }
+    Files::get().chooseArtFor(1);
 }
 
 TEST_F(AssetSet, LevelDataHasEighteenUsableLevels) {

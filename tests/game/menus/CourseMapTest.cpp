@@ -243,3 +243,22 @@ TEST_F(CourseMapTest, RowsFollowTheScreenHeightWithItsOwnLayoutAt720) {
         EXPECT_TRUE(panelFound);
     }
 }
+
+// On a short screen the arrows lie over the bottom row of cards: a tap on one turns the page.
+TEST_F(CourseMapTest, AnArrowOverACardTurnsThePage) {
+    stage::Stage::get().setWindowPixels(480, 640);
+    progress(12, 12);
+    for (auto [course, tag, level, page] : {std::tuple{1, 231, 6, 1}, {2, 232, 11, 0}, {2, 233, 12, 2}}) {
+        showCourse(course);
+        stage::Node* arrow = map(course)->getChildByTag(tag);
+        ASSERT_TRUE(arrow) << tag;
+        ASSERT_TRUE(levelPicture(level)->boundingBox().intersects(arrow->boundingBox()))
+            << "the arrow " << tag << " no longer overlaps a card: this test shows nothing";
+        model->setGameNum(0);
+        tapNode(arrow);
+        advance(0.5f);
+        EXPECT_EQ(model->getGameNum(), 0) << tag;
+        EXPECT_EQ(screenAfterFade(), -1) << tag;
+        EXPECT_EQ(strip()->getM_CurPage(), page) << tag;
+    }
+}

@@ -28,5 +28,10 @@ def get(name):
     return _cache[name]
 
 
+def clear_cache():
+    """Forget the painted pictures (before painting them at another density)."""
+    _cache.clear()
+
+
 def load_all():
     from . import common, menus, hud, games1, games2, games3, versus, cards  # noqa: F401

@@ -4,7 +4,7 @@ Each picture is a small scene made from the game's own pieces, with the game's n
 """
 from PIL import Image
 
-from gfx import Canvas, darker, lighter, c, scaled, rotate
+from gfx import Canvas, darker, lighter, c, to_px, scaled, rotate
 from . import art, get
 from .common import SMALL_SHADOW
 
@@ -76,16 +76,17 @@ def scene(k):
     name, _, colour, bg, pieces = GAMES[k]
     bgi = get(bg)
     # fill the scene with the middle of the game's background
-    f = max(SCENE_W / bgi.width, SCENE_H / bgi.height)
-    b = bgi.resize((max(SCENE_W, int(bgi.width * f)), max(SCENE_H, int(bgi.height * f))), Image.LANCZOS)
-    x0 = (b.width - SCENE_W) // 2
-    y0 = (b.height - SCENE_H) // 2
-    img = b.crop((x0, y0, x0 + SCENE_W, y0 + SCENE_H)).convert("RGBA")
+    sw, sh = to_px(SCENE_W), to_px(SCENE_H)
+    f = max(sw / bgi.width, sh / bgi.height)
+    b = bgi.resize((max(sw, int(bgi.width * f)), max(sh, int(bgi.height * f))), Image.LANCZOS)
+    x0 = (b.width - sw) // 2
+    y0 = (b.height - sh) // 2
+    img = b.crop((x0, y0, x0 + sw, y0 + sh)).convert("RGBA")
     for piece, x, y, s, rot in pieces:
         p = scaled(get(piece), s)
         if rot:
             p = rotate(p, rot)
-        img.alpha_composite(p, (int(x - p.width / 2), int(y - p.height / 2)))
+        img.alpha_composite(p, (int(to_px(x) - p.width / 2), int(to_px(y) - p.height / 2)))
     if k in DIGIT_LABELS:
         C = Canvas(SCENE_W, SCENE_H)
         for t, x, y in DIGIT_LABELS[k]:
@@ -127,7 +128,7 @@ def level_image(name):
     C.begin()
     C.rrect(2, 2, w - 2, h - 2, 20, fill="white")
     C.end(shadow=SMALL_SHADOW)
-    sc = scene(k).resize((166, 79), Image.LANCZOS)
+    sc = scene(k).resize((to_px(166), to_px(79)), Image.LANCZOS)
     m = rounded_mask(166, 79, 18)
     sc.putalpha(Image.composite(sc.getchannel("A"), Image.new("L", sc.size, 0), m))
     C.paste(sc, 2, 2)

@@ -3,7 +3,7 @@ import math
 
 from PIL import Image
 
-from gfx import Canvas, P, c, darker, lighter, mix
+from gfx import Canvas, P, c, darker, lighter, mix, to_px
 
 SHADOW = (0, 4, 4, 80)      # dx, dy, blur, alpha of the house soft shadow
 SMALL_SHADOW = (0, 2, 2, 70)
@@ -297,7 +297,7 @@ def face(C, x, y, r, mood="happy", ink="ink"):
 
 
 def blank(w, h):
-    return Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    return Image.new("RGBA", (to_px(w), to_px(h)), (0, 0, 0, 0))
 
 
 def digit_plate(w, h, text, colour="teal"):

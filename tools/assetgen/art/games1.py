@@ -4,7 +4,7 @@ import random
 
 from PIL import Image, ImageOps
 
-from gfx import Canvas, gradient, darker, lighter, c, mix, rotate, scaled
+from gfx import Canvas, gradient, darker, lighter, c, mix, rotate, scaled, design_size
 from . import art, get
 from .common import (SHADOW, SMALL_SHADOW, button, round_button, panel, plate, banner, big_text, icon_check,
                      icon_cross, icon_clock, icon_star, face)
@@ -335,7 +335,9 @@ def phone_body(C, broken=False):
 def phone(name):
     C = Canvas(PHONE_W, PHONE_H)
     phone_body(C)
-    # battery outline centred on the screen; the fill (140 x 56) runs from x 30 to 170
+    # battery outline centred on the screen; the fill (140 x 56) runs from x 30 to 170. Its empty
+    # part is dark, so the white charge number on it reads at any charge.
+    C.rrect(24, 146, 176, 214, 10, fill="ink2")
     C.rrect(24, 146, 176, 214, 10, outline="ink", width=4)
     C.rrect(176, 166, 186, 194, 3, fill="ink")
     C.text(PHONE_W / 2, 100, "Charge me!", 18, fill="ink2")
@@ -848,9 +850,11 @@ def fallen(side):
     w, h = 100, 270
     C = Canvas(w, h)
     body = person_body(1)
-    C.paste(body, (w - body.width) // 2, h - body.height)
+    bw, bh = design_size(body)
+    C.paste(body, (w - bw) // 2, h - bh)
     hd = head("shock")
-    C.paste(hd, (w - hd.width) // 2, h - body.height - hd.height + 14)
+    hw, hh = design_size(hd)
+    C.paste(hd, (w - hw) // 2, h - bh - hh + 14)
     for x, y in ((20, 20), (80, 30)):
         C.star(x, y, 10, "sun", inner=0.4)
     img = C.image()
@@ -864,7 +868,8 @@ def person_fall(name):
 
 @art("word.png")
 def oops_word(name):
-    return big_text(280, 110, "Oops!", "coral", size=70, stroke_col="white")
+    # a dark outline: the word shows over the pale street and sky alike
+    return big_text(280, 110, "Oops!", "coral", size=70, stroke_col=darker("coral_d", 0.45), stroke=6)
 
 
 @art("clockk.png")

@@ -4,7 +4,7 @@ import random
 
 from PIL import ImageOps
 
-from gfx import Canvas, gradient, darker, lighter, c, mix, rotate
+from gfx import Canvas, gradient, darker, lighter, c, mix, rotate, design_size
 from . import art
 from .common import SHADOW, SMALL_SHADOW, button, round_button, icon_check, icon_cross, icon_clock, face
 from .games1 import draw_phone_icon, draw_wallet, draw_keys, OBJECTS, OBJECT_CAPTION
@@ -193,7 +193,8 @@ def ringing(k):
     C.end(shadow=SHADOW)
     img = rotate(C.image(), 8 if k == 1 else -8)
     C2 = Canvas(w, h)
-    C2.paste(img, (w - img.width) / 2, (h - img.height) / 2)
+    iw, ih = design_size(img)
+    C2.paste(img, (w - iw) / 2, (h - ih) / 2)
     for side in (-1, 1):
         x = w / 2 + side * 130
         for j in range(3):

@@ -30,7 +30,8 @@ def score_caption(name):
 
 @art("SuDuTiShi.png")
 def hurry(name):
-    return button(236, 60, "Hurry up!", "coral")
+    # a deep plate: the hint fades in and out over pale screens, and its white words must still read
+    return button(236, 60, "Hurry up!", "red_d")
 
 
 def bar(fill_col, back=False):
@@ -55,20 +56,22 @@ def bar_fill(name):
     return bar(c("sun"))
 
 
+# The marks stand at the star thresholds along the bar; the closest two of any level are 17 units
+# apart, so a mark is at most 17 wide and neighbours never overlap.
 @art("XingXing_An.png")
 def star_mark(name):
-    C = Canvas(28, 28)
-    C.rounded_star(14, 14, 13, "white")
-    C.rounded_star(14, 14, 10, "grey")
+    C = Canvas(18, 18)
+    C.rounded_star(9, 9, 8.5, "white")
+    C.rounded_star(9, 9, 6.5, "grey")
     return C.image()
 
 
 @art("XingXing_Liang.png")
 def star_mark_lit(name):
-    C = Canvas(32, 32)
-    C.rounded_star(16, 16.5, 15, "sun_d")
-    C.rounded_star(16, 16, 13, "sun")
-    C.rounded_star(15, 14.5, 5, lighter("sun", 0.6))
+    C = Canvas(18, 18)
+    C.rounded_star(9, 9.3, 8.5, "sun_d")
+    C.rounded_star(9, 9, 7.4, "sun")
+    C.rounded_star(8.5, 8.2, 2.8, lighter("sun", 0.6))
     return C.image()
 
 

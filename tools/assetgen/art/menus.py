@@ -471,7 +471,6 @@ def prop_bg(name):
     C.rrect(4, 5, w - 4, h - 5, 20, fill=(255, 255, 255, 235))
     C.rrect(4, 5, w - 4, h - 5, 20, outline="blue", width=3)
     C.end(shadow=SMALL_SHADOW)
-    C.text(w - 20, h / 2, "+", 20, fill="blue")
     return C.image()
 
 
