@@ -152,8 +152,8 @@ size_t SdlRenderer::textureBytes() const {
 SDL_Texture* SdlRenderer::upload(const Image& image, const std::string& name) {
     // Blits from the frame's own pixel format are the software renderer's fastest. The pixels go
     // over a band of rows at a time, so no second full copy of them is ever made here.
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
     if (!t) {
         logError("cannot upload texture " + name + ": " + SDL_GetError());
         return nullptr;
@@ -166,7 +166,8 @@ SDL_Texture* SdlRenderer::upload(const Image& image, const std::string& name) {
             const uint8_t* in = image.row(top + y);
             uint32_t* out = &band[size_t(y) * size_t(image.width)];
             for (int x = 0; x < image.width; ++x, in += 4)
-                out[x] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[2]);
+                out[x] =
+                    uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[2]);
         }
         const SDL_Rect part{0, top, image.width, rows};
         if (SDL_UpdateTexture(t, &part, band.data(), image.width * 4) != 0) {
@@ -218,8 +219,9 @@ SDL_Texture* SdlRenderer::preparedCopy(TextureData& data, const Texture& texture
 void SdlRenderer::noteDrawn(TextureData& data, const Texture& texture) {
     if (data.lastFrame == frameNumber_) return;
     data.lastFrame = frameNumber_;
-    // Enlarged or at its own scale, no copy as it is will be wanted: one copy of the pixels.
-    if (++data.framesDrawn >= 2 && data.scaleX >= 1) texture.releasePixels();
+    // Enlarged, at its own scale or drawn from a denser set than the screen needs, no copy as it is
+    // will be wanted: one copy of the pixels.
+    if (++data.framesDrawn >= 2 && (data.scaleX >= 1 || texture.getDensity() > 1)) texture.releasePixels();
 }
 
 void SdlRenderer::beginFrame(Color4 clear) {
@@ -276,7 +278,8 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     const bool atOwnSize = nearZero(p.b, size) && nearZero(p.c, size) &&
                            std::fabs(std::fabs(p.a) - scale_) <= 1e-4f * scale_ &&
                            std::fabs(std::fabs(p.d) - scale_) <= 1e-4f * scale_;
-    if (sx < 1 && !atOwnSize && tex == data->prepared) {
+    // (A denser set's prepared copy already has the screen's own detail: it serves every quad.)
+    if (sx < 1 && !atOwnSize && tex == data->prepared && texture.getDensity() <= 1) {
         if (!data->asIs) data->asIs = upload(texture.getImage(), texture.getFileName());
         if (!data->asIs) return;
         tex = data->asIs;
