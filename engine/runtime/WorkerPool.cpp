@@ -1,5 +1,7 @@
 #include "stage/runtime/WorkerPool.h"
 
+#include <atomic>
+
 #include <algorithm>
 
 namespace stage {
@@ -35,7 +37,20 @@ void WorkerPool::submit(std::function<void()> job) {
     wake_.notify_one();
 }
 
+namespace {
+std::atomic<void (*)()> threadEnd{nullptr};
+} // namespace
+
+void WorkerPool::setThreadEnd(void (*hook)()) {
+    threadEnd = hook;
+}
+
 void WorkerPool::work() {
+    workUntilStopped();
+    if (void (*hook)() = threadEnd.load()) hook();
+}
+
+void WorkerPool::workUntilStopped() {
     for (;;) {
         std::function<void()> job;
         {

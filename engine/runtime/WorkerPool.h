@@ -24,10 +24,14 @@ public:
     static WorkerPool& shared();
 
     void submit(std::function<void()> job);
+    // Runs on each worker thread as it ends: a backend whose library keeps per-thread data frees
+    // it here. Set once, before the first job.
+    static void setThreadEnd(void (*hook)());
     unsigned threadCount() const { return count_; }
 
 private:
     void work();
+    void workUntilStopped();
 
     const unsigned count_;
     std::mutex mutex_;

@@ -1,5 +1,6 @@
 // Image decoding through SDL_image.
 #include "stage/assets/Image.h"
+#include "stage/runtime/WorkerPool.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -8,6 +9,12 @@
 #include <mutex>
 
 namespace stage {
+
+namespace {
+// Pictures decode on the worker threads, where SDL keeps its per-thread error text: free it as
+// each worker ends.
+const bool freesThreadData = (WorkerPool::setThreadEnd(SDL_TLSCleanup), true);
+} // namespace
 
 bool decodeImageFile(const std::string& path, Image& out, std::string& why) {
     // Loading sets the decoders up on first use; done once here, it is never done by two threads.
@@ -22,8 +29,9 @@ bool decodeImageFile(const std::string& path, Image& out, std::string& why) {
     // Straight into the image where SDL can convert the format; through a converted surface for
     // the formats it cannot (palettes).
     SDL_LockSurface(loaded);
-    const bool direct = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
-                                          SDL_PIXELFORMAT_RGBA32, out.rgba.data(), loaded->w * 4) == 0;
+    const bool direct =
+        SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
+                          SDL_PIXELFORMAT_RGBA32, out.rgba.data(), loaded->w * 4) == 0;
     SDL_UnlockSurface(loaded);
     if (direct) {
         SDL_FreeSurface(loaded);

@@ -41,6 +41,8 @@ SdlAudio::SdlAudio(Opening opening) {
         }
         for (const std::string& file : effects)
             preloadEffect(file);
+        // SDL keeps per-thread data (its error text) that only it can free.
+        SDL_TLSCleanup();
     });
 }
 
