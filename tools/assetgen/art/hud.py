@@ -56,22 +56,22 @@ def bar_fill(name):
     return bar(c("sun"))
 
 
-# The marks stand at the star thresholds along the bar; the closest two of any level are 17 units
-# apart, so a mark is at most 17 wide and neighbours never overlap.
+# The marks stand at the star thresholds along the bar; the closest two of any level are 16 units
+# apart, so a mark is at most 16 wide and neighbours never overlap.
 @art("XingXing_An.png")
 def star_mark(name):
     C = Canvas(18, 18)
-    C.rounded_star(9, 9, 8.5, "white")
-    C.rounded_star(9, 9, 6.5, "grey")
+    C.rounded_star(9, 9, 8, "white")
+    C.rounded_star(9, 9, 6, "grey")
     return C.image()
 
 
 @art("XingXing_Liang.png")
 def star_mark_lit(name):
     C = Canvas(18, 18)
-    C.rounded_star(9, 9.3, 8.5, "sun_d")
-    C.rounded_star(9, 9, 7.4, "sun")
-    C.rounded_star(8.5, 8.2, 2.8, lighter("sun", 0.6))
+    C.rounded_star(9, 9.3, 8, "sun_d")
+    C.rounded_star(9, 9, 7, "sun")
+    C.rounded_star(8.5, 8.3, 2.6, lighter("sun", 0.6))
     return C.image()
 
 
