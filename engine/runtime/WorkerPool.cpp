@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace stage {
 
 WorkerPool::WorkerPool(unsigned threads) : count_(threads) {}
@@ -22,7 +26,15 @@ WorkerPool::~WorkerPool() {
 }
 
 WorkerPool& WorkerPool::shared() {
-    static WorkerPool pool(std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1);
+    static WorkerPool pool([] {
+#if defined(__GLIBC__)
+        // Pictures decoded here are large blocks freed on the main thread. With the allocator's
+        // own sliding threshold each freed one moves the threshold up, and later ones stay in the
+        // threads' heaps after they are freed; a fixed one maps each apart and gives it back.
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+        return std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+    }());
     return pool;
 }
 
