@@ -220,17 +220,7 @@ TEST_F(PencilTest, PressesDuringTheRiseAndTheVerdictTrimNothing) {
     EXPECT_FALSE(played("button_music.mp3"));
 
     // The pause button gives no press feedback now, yet releasing on it pauses.
-    Node* pause = findTag(HistoryGame::kTagPauseButton);
-    Vec2 at = centreOf(pause);
-    down(0, at.x, at.y);
-    frames(4);
-    EXPECT_FLOAT_EQ(pause->getScale(), 1.0f);
-    EXPECT_FALSE(played("button_music.mp3"));
-    up(0, at.x, at.y);
-    frames(4);
-    ASSERT_NE(overlay(), nullptr);
-    tapNode(findTag(GamePauseLayer::kTagContinue, overlay()));
-    EXPECT_EQ(overlay(), nullptr);
+    expectPauseWithoutPress();
 
     waitForSet(game);
     auto l = lengths(game);
