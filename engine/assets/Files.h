@@ -28,6 +28,7 @@ public:
     // Returns whether the set in use changed.
     bool chooseArtFor(float pixelsPerUnit);
     int artDensity() const { return density_; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
     // The writable folder is created on first use.
     void setWritableDir(const std::string& dir);
     const std::string& writableDir() const { return writableDir_; }

@@ -119,7 +119,7 @@ void FrameCache::preloadSheets(const std::vector<std::string>& plistFiles) {
     for (const std::string& plist : plistFiles)
         if (std::string page = isSheetLoaded(plist) ? "" : pageOf(plist); !page.empty())
             pages.push_back(page);
-    TextureCache::get().preload(pages);
+    TextureCache::get().preload(pages, TextureCache::Sizing::ForScreen);
 }
 
 FrameCache& FrameCache::get() {
@@ -158,7 +158,7 @@ bool FrameCache::loadSheetFrom(const std::string& plistFile, const ResourceFile&
     std::string why;
     auto parsed = parseFrames(frames, why);
     if (!parsed) return fail(why);
-    Texture* texture = TextureCache::get().tryLoad(page->GetText(), why);
+    Texture* texture = TextureCache::get().tryLoad(page->GetText(), why, TextureCache::Sizing::ForScreen);
     if (!texture) return fail(why);
     // The property list gives pixels of its own set; the page must be from the same one.
     if (texture->getDensity() != float(sheetFile.density))

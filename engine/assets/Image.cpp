@@ -35,15 +35,7 @@ void Image::copyIn(const Image& from, int x, int y) {
                     size_t(right - left) * 4);
 }
 
-namespace {
-
-// The taps of one output pixel: the first source index and a weight per source pixel from there.
-struct Taps {
-    int first = 0;
-    std::vector<float> weights;
-};
-
-std::vector<Taps> tapsFor(int from, int to) {
+std::vector<RowResampler::Taps> RowResampler::tapsFor(int from, int to) {
     std::vector<Taps> out(static_cast<size_t>(to));
     const double scale = double(to) / double(from);
     const double support = std::max(1.0, 1.0 / scale); // in source pixels, either side
@@ -71,47 +63,74 @@ std::vector<Taps> tapsFor(int from, int to) {
     return out;
 }
 
-} // namespace
+RowResampler::RowResampler(int fromW, int fromH, int toW, int toH)
+    : fromW_(fromW), fromH_(fromH), out_(toW, toH), across_(tapsFor(fromW, toW)), down_(tapsFor(fromH, toH)) {
+}
+
+RowResampler::~RowResampler() = default;
+
+void RowResampler::add(const uint8_t* s) {
+    if (next_ >= fromH_) return;
+    const int i = next_++;
+    // Output rows open as their first source row comes (each row's taps start no earlier than the
+    // one above's), take a share of every source row they span, and are finished after their last.
+    while (opened_ < out_.height && down_[size_t(opened_)].first <= i) {
+        open_.emplace_back(size_t(fromW_) * 4, 0.0f);
+        ++opened_;
+    }
+    const int firstOpen = opened_ - int(open_.size());
+    for (size_t n = 0; n < open_.size(); ++n) {
+        const Taps& t = down_[size_t(firstOpen) + n];
+        const int k = i - t.first;
+        if (k < 0 || k >= int(t.weights.size())) continue;
+        const float wk = t.weights[size_t(k)];
+        float* column = open_[n].data();
+        for (int x = 0; x < fromW_; ++x) {
+            const float a = s[x * 4 + 3] * wk;
+            float* c = &column[size_t(x) * 4];
+            c[0] += s[x * 4] * a;
+            c[1] += s[x * 4 + 1] * a;
+            c[2] += s[x * 4 + 2] * a;
+            c[3] += a;
+        }
+    }
+    while (!open_.empty()) {
+        const int y = opened_ - int(open_.size());
+        const Taps& t = down_[size_t(y)];
+        if (t.first + int(t.weights.size()) - 1 > i && i < fromH_ - 1) break;
+        finishRow(y, open_.front());
+        open_.pop_front();
+    }
+}
+
+void RowResampler::finishRow(int y, const std::vector<float>& column) {
+    uint8_t* o = out_.row(y);
+    for (int x = 0; x < out_.width; ++x) {
+        const Taps& u = across_[size_t(x)];
+        float px[4] = {0, 0, 0, 0};
+        for (size_t k = 0; k < u.weights.size(); ++k) {
+            const float* c = &column[(size_t(u.first) + k) * 4];
+            for (int ch = 0; ch < 4; ++ch)
+                px[ch] += c[ch] * u.weights[k];
+        }
+        const float a = std::clamp(px[3], 0.0f, 255.0f);
+        o[x * 4 + 3] = uint8_t(std::lround(a));
+        for (int ch = 0; ch < 3; ++ch)
+            o[x * 4 + ch] = a > 0 ? uint8_t(std::clamp(std::lround(px[ch] / a), 0L, 255L)) : 0;
+    }
+}
+
+Image RowResampler::take() {
+    return std::move(out_);
+}
 
 Image Image::resampled(int w, int h) const {
     if (empty() || w <= 0 || h <= 0) return Image();
     if (w == width && h == height) return *this;
-    const std::vector<Taps> across = tapsFor(width, w), down = tapsFor(height, h);
-    // One output row at a time: the source rows it takes are premultiplied and summed into a row of
-    // floats as wide as the source, which is then resampled across. Memory stays a few rows.
-    std::vector<float> column(size_t(width) * 4);
-    Image out(w, h);
-    for (int y = 0; y < h; ++y) {
-        std::fill(column.begin(), column.end(), 0.0f);
-        const Taps& t = down[size_t(y)];
-        for (size_t k = 0; k < t.weights.size(); ++k) {
-            const uint8_t* s = row(t.first + int(k));
-            const float wk = t.weights[k];
-            for (int x = 0; x < width; ++x) {
-                const float a = s[x * 4 + 3] * wk;
-                float* c = &column[size_t(x) * 4];
-                c[0] += s[x * 4] * a;
-                c[1] += s[x * 4 + 1] * a;
-                c[2] += s[x * 4 + 2] * a;
-                c[3] += a;
-            }
-        }
-        uint8_t* o = out.row(y);
-        for (int x = 0; x < w; ++x) {
-            const Taps& u = across[size_t(x)];
-            float px[4] = {0, 0, 0, 0};
-            for (size_t k = 0; k < u.weights.size(); ++k) {
-                const float* c = &column[(size_t(u.first) + k) * 4];
-                for (int ch = 0; ch < 4; ++ch)
-                    px[ch] += c[ch] * u.weights[k];
-            }
-            const float a = std::clamp(px[3], 0.0f, 255.0f);
-            o[x * 4 + 3] = uint8_t(std::lround(a));
-            for (int ch = 0; ch < 3; ++ch)
-                o[x * 4 + ch] = a > 0 ? uint8_t(std::clamp(std::lround(px[ch] / a), 0L, 255L)) : 0;
-        }
-    }
-    return out;
+    RowResampler resampler(width, height, w, h);
+    for (int y = 0; y < height; ++y)
+        resampler.add(row(y));
+    return resampler.take();
 }
 
 } // namespace stage

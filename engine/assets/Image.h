@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
 namespace stage {
+
+// The largest picture side decoded; a file that claims more is refused before any allocation.
+constexpr int kMaxImageSide = 8192;
 
 // Decoded pixels: RGBA, eight bits a channel, rows from the top, no padding.
 struct Image {
@@ -24,6 +28,37 @@ struct Image {
     // or an output pixel, whichever is larger (bilinear when enlarging, an area average when
     // reducing), in premultiplied alpha so transparent edges keep their colour.
     Image resampled(int w, int h) const;
+};
+
+// Resamples an image that arrives a row at a time, from the top, as Image::resampled() does, with
+// the same result: only the output and the few source rows an output row spans are held, so a
+// picture can be reduced as it is decoded, never held whole.
+class RowResampler {
+public:
+    RowResampler(int fromW, int fromH, int toW, int toH);
+    ~RowResampler();
+    // The next source row: fromW RGBA pixels. Rows past the last are ignored.
+    void add(const uint8_t* row);
+    // The output, once every source row has been added.
+    Image take();
+
+private:
+    // The taps of one output pixel: the first source index and a weight per source pixel from there.
+    struct Taps {
+        int first = 0;
+        std::vector<float> weights;
+    };
+    static std::vector<Taps> tapsFor(int from, int to);
+    void finishRow(int y, const std::vector<float>& column);
+
+    int fromW_, fromH_;
+    Image out_;
+    std::vector<Taps> across_, down_;
+    int next_ = 0;   // the next source row
+    int opened_ = 0; // output rows opened so far; the last open_.size() of them are unfinished
+    // Per unfinished output row, the premultiplied sum of its source rows so far, as wide as a
+    // source row.
+    std::deque<std::vector<float>> open_;
 };
 
 // The size of a PNG file from its header, without decoding it; false for anything else.

@@ -24,6 +24,11 @@ bool ImageJob::isDone() const {
     return state_ != State::Queued && state_ != State::Running;
 }
 
+size_t ImageJob::heldBytes() const {
+    std::lock_guard lock(mutex_);
+    return image_.rgba.size();
+}
+
 void ImageJob::run(std::unique_lock<std::mutex>& lock) {
     if (state_ == State::Queued) {
         state_ = State::Running;
@@ -41,20 +46,29 @@ void ImageJob::run(std::unique_lock<std::mutex>& lock) {
     done_.wait(lock, [this] { return state_ != State::Running; });
 }
 
-bool ImageJob::take(Image& out, std::string& why) {
+bool ImageJob::finish(std::string& why) {
     std::unique_lock lock(mutex_);
     run(lock);
+    return ready(why);
+}
+
+bool ImageJob::ready(std::string& why) const {
     if (state_ == State::Taken) {
         why = "the pixels of " + path_ + " were handed over already";
         return false;
     }
+    if (!ok_) why = why_;
+    return ok_;
+}
+
+bool ImageJob::take(Image& out, std::string& why) {
+    std::unique_lock lock(mutex_);
+    run(lock);
+    const bool ok = ready(why);
     state_ = State::Taken;
-    if (!ok_) {
-        why = why_;
-        return false;
-    }
-    out = std::move(image_);
-    return true;
+    if (ok) out = std::move(image_);
+    image_ = Image();
+    return ok;
 }
 
 } // namespace stage

@@ -27,8 +27,13 @@ public:
     const std::string& path() const { return path_; }
     // Whether take() would return without decoding or waiting.
     bool isDone() const;
+    // The bytes of decoded pixels waiting here to be taken.
+    size_t heldBytes() const;
     // The pixels, or false with `why`. They are handed over once; a second take() fails.
     bool take(Image& out, std::string& why);
+    // Decodes here unless a worker has started (then waits for it) and tells whether the pixels
+    // are there to take, or why not; they stay in the job.
+    bool finish(std::string& why);
 
     ImageJob(std::string path, Decoder decode) : path_(std::move(path)), decode_(std::move(decode)) {}
 
@@ -36,6 +41,8 @@ private:
     enum class State { Queued, Running, Done, Taken };
     // Decodes unless someone else has started; returns with the state at Done or later.
     void run(std::unique_lock<std::mutex>& lock);
+    // Done with pixels that are still here; else why not. Called under the lock.
+    bool ready(std::string& why) const;
 
     const std::string path_;
     const Decoder decode_;

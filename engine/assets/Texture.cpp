@@ -1,7 +1,9 @@
 #include "stage/assets/Texture.h"
 #include "stage/assets/Files.h"
 #include "stage/assets/ImageJob.h"
+#include "stage/assets/PngRows.h"
 #include "stage/base/Log.h"
+#include "stage/runtime/WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +22,13 @@ bool Texture::init(Image pixels, const std::string& name) {
     return true;
 }
 
-bool Texture::init(int width, int height, std::shared_ptr<ImageJob> job, const std::string& name) {
+bool Texture::init(int width, int height, std::shared_ptr<ImageJob> job, const std::string& name,
+                   PixelSize ready) {
     if (width <= 0 || height <= 0 || !job) return false;
     width_ = width;
     height_ = height;
     pending_ = std::move(job);
+    readySize_ = ready;
     name_ = name;
     return true;
 }
@@ -32,7 +36,14 @@ bool Texture::init(int width, int height, std::shared_ptr<ImageJob> job, const s
 void Texture::takePendingPixels() const {
     auto job = std::move(pending_);
     std::string why;
-    if (!job->take(image_, why) || image_.width != width_ || image_.height != height_) {
+    Image pixels;
+    const bool ok = job->take(pixels, why);
+    const PixelSize got{pixels.width, pixels.height};
+    if (ok && got == PixelSize{width_, height_}) {
+        image_ = std::move(pixels);
+    } else if (ok && got == readySize_) {
+        ready_ = std::move(pixels);
+    } else {
         // Drawn transparent from here on: the file is not tried again.
         logError("cannot decode image " + name_ + ": " + (why.empty() ? "its size changed" : why));
         image_ = Image(width_, height_);
@@ -44,22 +55,72 @@ Texture::~Texture() {
     if (cached_) TextureCache::get().forget(this);
 }
 
+namespace {
+
+// Decodes the file a texture came from again, from the set it was first read from (whichever set
+// is in use now), at `size`; a failure logs and gives transparent pixels.
+Image decodeAgain(const std::string& name, float density, PixelSize own, PixelSize size) {
+    std::string why, path = Files::get().resourcePathAt(name, int(std::lround(density)));
+    Image pixels;
+    // The file's own size is checked first: one that changed on disk is not taken for this texture.
+    int w = 0, h = 0;
+    if (path.empty() || !readImageSize(path, w, h) || PixelSize{w, h} != own ||
+        !decodeImageFileAt(path, size.width, size.height, pixels, why) || pixels.width != size.width ||
+        pixels.height != size.height) {
+        logError("cannot decode image " + name + " again" + (why.empty() ? "" : ": " + why));
+        return Image(size.width, size.height);
+    }
+    return pixels;
+}
+
+} // namespace
+
 const Image& Texture::getImage() const {
     if (pending_) takePendingPixels();
-    if (image_.empty() && !name_.empty()) {
-        // From the same set it was first read from, whichever set is in use now.
-        std::string why, path = Files::get().resourcePathAt(name_, int(std::lround(density_)));
-        if (path.empty() || !decodeImageFile(path, image_, why) || image_.width != width_ ||
-            image_.height != height_) {
-            logError("cannot decode image " + name_ + " again" + (why.empty() ? "" : ": " + why));
-            image_ = Image(width_, height_);
-        }
-    }
+    if (image_.empty() && !name_.empty())
+        image_ = decodeAgain(name_, density_, {width_, height_}, {width_, height_});
     return image_;
 }
 
+Image Texture::resampledTo(PixelSize size) const {
+    if (pending_) takePendingPixels();
+    if (!ready_.empty() && PixelSize{ready_.width, ready_.height} == size) {
+        Image out = std::move(ready_);
+        ready_ = Image();
+        return out;
+    }
+    if (!image_.empty() || name_.empty()) return getImage().resampled(size.width, size.height);
+    return decodeAgain(name_, density_, {width_, height_}, size);
+}
+
+size_t Texture::heldBytes() const {
+    return image_.rgba.size() + ready_.rgba.size() + (pending_ ? pending_->heldBytes() : 0);
+}
+
+bool Texture::isOpaque() const {
+    if (opaque_ < 0) {
+        if (pending_) takePendingPixels();
+        // Resampling keeps opaque pixels opaque, so pixels decoded at another size tell as well.
+        const Image& pixels = image_.empty() && !ready_.empty() ? ready_ : getImage();
+        opaque_ = 1;
+        for (size_t i = 3; i < pixels.rgba.size() && opaque_; i += 4)
+            if (pixels.rgba[i] != 255) opaque_ = 0;
+    }
+    return opaque_ == 1;
+}
+
 void Texture::releasePixels() const {
-    if (!name_.empty() && !pending_) image_ = Image();
+    if (name_.empty() || pending_) return;
+    image_ = Image();
+    ready_ = Image();
+}
+
+PixelSize Texture::preparedSize(PixelSize own, float density, float pixelsPerUnit) {
+    // Screen pixels per texture pixel: the screen's pixels per design unit over the picture's.
+    const float k = pixelsPerUnit / (density > 0 ? density : 1);
+    const int w = int(std::lround(float(own.width) * k)), h = int(std::lround(float(own.height) * k));
+    if (std::fabs(k - 1) <= 1e-3f || w <= 0 || h <= 0 || std::max(w, h) > kLargestPrepared) return own;
+    return {w, h};
 }
 
 void Texture::setRendererData(const void* owner, std::unique_ptr<RendererData> data) const {
@@ -80,16 +141,33 @@ namespace {
 // is wrong, or "".
 std::string checkPngHeader(const std::string& path, int& width, int& height) {
     if (!readImageSize(path, width, height)) return "not a PNG picture";
-    if (width > TextureCache::kMaxSide || height > TextureCache::kMaxSide)
+    if (width > kMaxImageSide || height > kMaxImageSide)
         return "its header claims " + std::to_string(width) + "x" + std::to_string(height) +
-               " pixels, more than the " + std::to_string(TextureCache::kMaxSide) +
-               " a side this game decodes";
+               " pixels, more than the " + std::to_string(kMaxImageSide) + " a side this game decodes";
     return "";
 }
 
 } // namespace
 
-Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
+PixelSize TextureCache::readySize(const ResourceFile& file, PixelSize own, Sizing sizing) {
+    // Only a denser set than the screen's is reduced as it is decoded: its copy for the screen
+    // serves every quad. Pictures of the 1x set keep their own pixels for quads drawn larger.
+    if (sizing != Sizing::ForScreen || file.density <= 1) return {};
+    const PixelSize ready = Texture::preparedSize(own, float(file.density), Files::get().pixelsPerUnit());
+    return ready == own ? PixelSize{} : ready;
+}
+
+std::shared_ptr<ImageJob> TextureCache::jobFor(const std::string& path, PixelSize ready, bool queued) {
+    ImageJob::Decoder decode = decodeImageFile;
+    if (ready.width > 0)
+        decode = [ready](const std::string& at, Image& out, std::string& why) {
+            return decodeImageFileAt(at, ready.width, ready.height, out, why);
+        };
+    return queued ? ImageJob::start(path, WorkerPool::shared(), std::move(decode))
+                  : std::make_shared<ImageJob>(path, std::move(decode));
+}
+
+Texture* TextureCache::tryLoad(const std::string& file, std::string& why, Sizing sizing) {
     if (Texture* t = find(file)) return t;
     if (auto it = failed_.find(file); it != failed_.end()) {
         why = it->second;
@@ -100,40 +178,40 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why) {
         why = failed_[file] = reason;
         return nullptr;
     };
-    auto [path, density] = Files::get().findResource(file);
-    if (path.empty()) return fail("no such image: " + file);
+    const ResourceFile found = Files::get().findResource(file);
+    if (found.path.empty()) return fail("no such image: " + file);
     int width = 0, height = 0;
-    if (std::string wrong = checkPngHeader(path, width, height); !wrong.empty())
+    if (std::string wrong = checkPngHeader(found.path, width, height); !wrong.empty())
         return fail("cannot decode image " + file + ": " + wrong);
-    if (asideDepth_ > 0) preload({file});
+    if (asideDepth_ > 0) preload({file}, sizing);
     auto preloaded = preloads_.extract(file);
-    // A finished job is taken at once, so that a file that failed to decode still yields no texture.
-    Texture* t = preloaded && !preloaded.mapped()->isDone()
-                     ? Texture::createPending(width, height, preloaded.mapped(), file)
-                     : nullptr;
-    if (!t) {
-        Image pixels;
-        std::string decodeError;
-        if (!(preloaded ? preloaded.mapped()->take(pixels, decodeError)
-                        : decodeImageFile(path, pixels, decodeError)))
-            return fail("cannot decode image " + file + ": " + decodeError);
-        t = Texture::create(std::move(pixels), file);
+    Preload job = preloaded ? std::move(preloaded.mapped()) : Preload{};
+    if (!job.job) {
+        job.ready = readySize(found, {width, height}, sizing);
+        job.job = jobFor(found.path, job.ready, false);
     }
+    // A job that is done, or is decoded here, is checked at once: a file that failed to decode
+    // yields no texture.
+    std::string decodeError;
+    if ((!preloaded || job.job->isDone()) && !job.job->finish(decodeError))
+        return fail("cannot decode image " + file + ": " + decodeError);
+    Texture* t = Texture::createPending(width, height, std::move(job.job), file, job.ready);
     if (!t) return fail("image " + file + " holds no pixels");
-    t->setDensity(float(density));
+    t->setDensity(float(found.density));
     textures_[file] = t;
     t->cached_ = true;
     return t;
 }
 
-void TextureCache::preload(const std::vector<std::string>& files) {
+void TextureCache::preload(const std::vector<std::string>& files, Sizing sizing) {
     for (const std::string& file : files) {
         if (find(file) || isPreloading(file) || failed_.count(file)) continue;
         // What load() would refuse is not decoded either: it reports it.
-        std::string path = Files::get().resourcePath(file);
+        const ResourceFile found = Files::get().findResource(file);
         int width = 0, height = 0;
-        if (!path.empty() && checkPngHeader(path, width, height).empty())
-            preloads_[file] = ImageJob::start(path);
+        if (found.path.empty() || !checkPngHeader(found.path, width, height).empty()) continue;
+        const PixelSize ready = readySize(found, {width, height}, sizing);
+        preloads_[file] = {jobFor(found.path, ready, true), ready};
     }
 }
 
@@ -148,6 +226,20 @@ Texture* TextureCache::load(const std::string& file) {
 Texture* TextureCache::find(const std::string& file) const {
     auto it = textures_.find(file);
     return it == textures_.end() ? nullptr : it->second;
+}
+
+std::vector<const Texture*> TextureCache::textures() const {
+    std::vector<const Texture*> all;
+    for (const auto& [file, texture] : textures_)
+        all.push_back(texture);
+    return all;
+}
+
+size_t TextureCache::preloadedBytes() const {
+    size_t bytes = 0;
+    for (const auto& [file, preload] : preloads_)
+        bytes += preload.job->heldBytes();
+    return bytes;
 }
 
 void TextureCache::remove(const std::string& file) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stage/assets/Files.h"
 #include "stage/assets/Image.h"
 #include "stage/base/Geometry.h"
 #include "stage/base/Ref.h"
@@ -12,6 +13,12 @@
 namespace stage {
 
 class ImageJob;
+
+// A size in pixels.
+struct PixelSize {
+    int width = 0, height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
 
 // An image in memory: its RGBA pixels, plus the copy a renderer makes of them (on the GPU, say),
 // which lives and dies with the texture.
@@ -28,13 +35,14 @@ public:
         return make<Texture>(std::move(pixels), name);
     }
     bool init(Image pixels, const std::string& name);
-    // A texture of a known size whose pixels are still being decoded: getImage() takes them from
-    // the job, waiting for it if need be. Fails on an empty size.
+    // A texture of a known size whose pixels are still being decoded: they are taken from the job
+    // when first needed, waiting for it if need be. The job yields them at the texture's own size,
+    // or at `ready` (see resampledTo()). Fails on an empty size.
     static Texture* createPending(int width, int height, std::shared_ptr<ImageJob> job,
-                                  const std::string& name) {
-        return make<Texture>(width, height, std::move(job), name);
+                                  const std::string& name, PixelSize ready = {}) {
+        return make<Texture>(width, height, std::move(job), name, ready);
     }
-    bool init(int width, int height, std::shared_ptr<ImageJob> job, const std::string& name);
+    bool init(int width, int height, std::shared_ptr<ImageJob> job, const std::string& name, PixelSize ready);
     ~Texture() override;
 
     int getPixelsWide() const { return width_; }
@@ -46,9 +54,28 @@ public:
     Size getContentSize() const { return {float(width_) / density_, float(height_) / density_}; }
     // The pixels; a texture from a file whose pixels were let go decodes them again.
     const Image& getImage() const;
+    // The pixels resampled to another size, for a renderer's copy. Pixels decoded at that size
+    // are handed over (the texture keeps no copy of them); otherwise they are resampled from the
+    // pixels held, or decoded again from the file straight to that size.
+    Image resampledTo(PixelSize size) const;
+    // The bytes of the pixels this texture holds or has waiting for it (not a renderer's copies).
+    size_t heldBytes() const;
+    // Whether every pixel is fully opaque (worked out once).
+    bool isOpaque() const;
     // Lets go of the pixels once a renderer holds its own copy: a texture from a file can decode
     // them again when they are needed; one made in memory keeps them.
     void releasePixels() const;
+
+    // A renderer prepares a copy of each texture for its screen's pixels per design unit, so that
+    // drawing it at its own size is a plain copy; a copy with a side over this costs more memory
+    // than its sharpness is worth, and the texture is used as it is.
+    static constexpr int kLargestPrepared = 4096;
+    // The size of that copy for a screen of pixelsPerUnit: the texture's own size when it needs
+    // no resampling or would be too large.
+    static PixelSize preparedSize(PixelSize own, float density, float pixelsPerUnit);
+    PixelSize preparedSize(float pixelsPerUnit) const {
+        return preparedSize({width_, height_}, density_, pixelsPerUnit);
+    }
     const std::string& getFileName() const { return name_; }
 
     // The slot holds one renderer's data at a time; owner tells them apart.
@@ -59,8 +86,13 @@ public:
 private:
     friend class TextureCache;
     void takePendingPixels() const;
+    // The pixels at their own size (empty when let go or never decoded at it).
     mutable Image image_;
+    // Pixels decoded already at the size a renderer will copy them at, until it takes them.
+    mutable Image ready_;
+    PixelSize readySize_;
     mutable std::shared_ptr<ImageJob> pending_;
+    mutable signed char opaque_ = -1; // unknown until asked
     int width_ = 0, height_ = 0;
     float density_ = 1;
     std::string name_;
@@ -77,25 +109,32 @@ public:
     // Textures that outlive the cache (held by other statics at exit) no longer report to it.
     ~TextureCache() { clear(); }
 
+    // How a picture is to be decoded: at its own size, or, when it is drawn only through the
+    // renderer's copy for the screen (a sheet's page, whose frames are never drawn stretched
+    // whole), straight to that copy's size where its set is denser than the screen, so that the
+    // pixels at the set's own size are never held.
+    enum class Sizing { Own, ForScreen };
+
     // The texture for a resource image; a missing or undecodable file logs one error and yields null.
     Texture* load(const std::string& file);
     // Like load() but silent: on failure `why` says what went wrong.
-    Texture* tryLoad(const std::string& file, std::string& why);
+    Texture* tryLoad(const std::string& file, std::string& why, Sizing sizing = Sizing::Own);
     Texture* find(const std::string& file) const;
+    // Every texture loaded and still held somewhere, and the bytes of preloads nobody has taken.
+    std::vector<const Texture*> textures() const;
+    size_t preloadedBytes() const;
     // Forgets the texture of file; nodes that use it keep it alive.
     void remove(const std::string& file);
     // Forgets every texture drawn at another density than this (after the screen changed sets),
     // but for the files in keep.
     void removeOtherDensities(float density, const std::vector<std::string>& keep = {});
     void clear();
-    // The largest picture side decoded; a file that claims more is refused before any allocation.
-    static constexpr int kMaxSide = 8192;
 
     // Starts decoding these images on worker threads, all at once, so that load() later finds them
     // decoded or on their way: it then hands out a texture of the right size at once, whose pixels
     // are waited for only when they are first drawn. Images loaded or on their way already are
     // skipped, and so are missing ones (load() reports those).
-    void preload(const std::vector<std::string>& files);
+    void preload(const std::vector<std::string>& files, Sizing sizing = Sizing::Own);
     bool isPreloading(const std::string& file) const { return preloads_.count(file) > 0; }
     // Lets go of a preload nobody took (a screen that was never opened).
     void dropPreload(const std::string& file) { preloads_.erase(file); }
@@ -114,8 +153,18 @@ public:
 private:
     friend class Texture;
     void forget(const Texture* texture);
+    // The size a picture is decoded at for `sizing`, when not its own (else 0 x 0).
+    static PixelSize readySize(const ResourceFile& file, PixelSize own, Sizing sizing);
+    // A job decoding the file at `ready` (its own size when 0 x 0), queued on the workers or left
+    // for whoever takes it first.
+    static std::shared_ptr<ImageJob> jobFor(const std::string& path, PixelSize ready, bool queued);
+
     std::map<std::string, Texture*> textures_;
-    std::map<std::string, std::shared_ptr<ImageJob>> preloads_;
+    struct Preload {
+        std::shared_ptr<ImageJob> job;
+        PixelSize ready;
+    };
+    std::map<std::string, Preload> preloads_;
     int asideDepth_ = 0;
     // Files that did not load, with why: not tried again until forgotten.
     std::map<std::string, std::string> failed_;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "stage/assets/Image.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace stage {
+
+// Reads a PNG file a row at a time as RGBA, eight bits a channel, whatever its own format, so that
+// no whole copy of the picture is needed to take it in: `size` hears the width and height first
+// (returning false stops there), then `row` hears each row from the top. An interlaced file is
+// read whole before its rows are handed on. False with `why` for anything that is not a readable
+// PNG or has a side over kMaxImageSide.
+bool readPngRows(const std::string& path, const std::function<bool(int w, int h)>& size,
+                 const std::function<void(const uint8_t* row)>& row, std::string& why);
+
+// Whether the file starts as a PNG does.
+bool looksLikePng(const std::string& path);
+
+// Decodes a PNG file into out, resampled to w x h, or at its own size when w or h is 0.
+bool decodePngAt(const std::string& path, int w, int h, Image& out, std::string& why);
+
+// Decodes an image file resampled to w x h (as Image::resampled() would make it), decoding a PNG a
+// row at a time so that the picture at its own size is never held; w or h 0 keeps its own size.
+bool decodeImageFileAt(const std::string& path, int w, int h, Image& out, std::string& why);
+
+} // namespace stage
