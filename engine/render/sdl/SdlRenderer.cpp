@@ -39,18 +39,6 @@ struct SdlRenderer::TextureData final : Texture::RendererData {
     int framesDrawn = 0;
 };
 
-namespace {
-// Larger than this and a prepared copy costs more memory than its sharpness is worth; such a
-// texture is uploaded as it is and scaled as it is drawn.
-constexpr int kLargestPrepared = 4096;
-
-bool isOpaque(const Image& image) {
-    for (size_t i = 3; i < image.rgba.size(); i += 4)
-        if (image.rgba[i] != 255) return false;
-    return true;
-}
-} // namespace
-
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->window_ = window;
@@ -140,12 +128,18 @@ SDL_Surface* SdlRenderer::surfaceFrom(const Image& image) {
 size_t SdlRenderer::textureBytes() const {
     size_t bytes = 0;
     for (const Texture* t : cached_)
-        if (auto* data = static_cast<TextureData*>(t->rendererData(this)))
-            for (SDL_Texture* copy : {data->prepared, data->asIs, data->sized}) {
-                int w = 0, h = 0;
-                if (copy && SDL_QueryTexture(copy, nullptr, nullptr, &w, &h) == 0)
-                    bytes += size_t(w) * size_t(h) * 4;
-            }
+        bytes += textureBytes(*t);
+    return bytes;
+}
+
+size_t SdlRenderer::textureBytes(const Texture& texture) const {
+    size_t bytes = 0;
+    if (auto* data = static_cast<TextureData*>(texture.rendererData(this)))
+        for (SDL_Texture* copy : {data->prepared, data->asIs, data->sized}) {
+            int w = 0, h = 0;
+            if (copy && SDL_QueryTexture(copy, nullptr, nullptr, &w, &h) == 0)
+                bytes += size_t(w) * size_t(h) * 4;
+        }
     return bytes;
 }
 
@@ -184,23 +178,14 @@ SDL_Texture* SdlRenderer::upload(const Image& image, const std::string& name) {
 
 SdlRenderer::TextureData* SdlRenderer::textureFor(const Texture& texture) {
     if (auto* data = static_cast<TextureData*>(texture.rendererData(this))) return data;
-    const Image& image = texture.getImage();
-    if (image.empty()) return nullptr;
-    const int w = image.width, h = image.height;
-    // Screen pixels per texture pixel: the screen's pixels per design unit over the picture's.
-    const float k = scale_ / texture.getDensity();
-    const int pw = int(std::lround(float(w) * k)), ph = int(std::lround(float(h) * k));
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    const PixelSize prepared = texture.preparedSize(scale_);
     auto data = std::make_unique<TextureData>(this, &texture);
-    if (std::fabs(k - 1) > 1e-3f && pw > 0 && ph > 0 && std::max(pw, ph) <= kLargestPrepared) {
-        data->preparedW = pw;
-        data->preparedH = ph;
-        data->scaleX = float(pw) / float(w);
-        data->scaleY = float(ph) / float(h);
-    } else {
-        data->preparedW = w;
-        data->preparedH = h;
-    }
-    data->opaque = isOpaque(image);
+    data->preparedW = prepared.width;
+    data->preparedH = prepared.height;
+    data->scaleX = float(prepared.width) / float(w);
+    data->scaleY = float(prepared.height) / float(h);
+    data->opaque = texture.isOpaque();
     TextureData* kept = data.get();
     texture.setRendererData(this, std::move(data));
     cached_.insert(&texture);
@@ -209,10 +194,11 @@ SdlRenderer::TextureData* SdlRenderer::textureFor(const Texture& texture) {
 
 SDL_Texture* SdlRenderer::preparedCopy(TextureData& data, const Texture& texture) {
     if (data.prepared) return data.prepared;
-    const Image& image = texture.getImage();
-    data.prepared = data.preparedW == image.width && data.preparedH == image.height
-                        ? upload(image, texture.getFileName())
-                        : upload(image.resampled(data.preparedW, data.preparedH), texture.getFileName());
+    const bool ownSize =
+        data.preparedW == texture.getPixelsWide() && data.preparedH == texture.getPixelsHigh();
+    data.prepared =
+        ownSize ? upload(texture.getImage(), texture.getFileName())
+                : upload(texture.resampledTo({data.preparedW, data.preparedH}), texture.getFileName());
     return data.prepared;
 }
 
@@ -320,13 +306,13 @@ SDL_Texture* SdlRenderer::sizedCopy(TextureData& data, const Texture& texture, c
                          2.0f * float(tw) * float(th) >= float(pixelWidth_) * float(pixelHeight_);
     data.lastW = tw;
     data.lastH = th;
-    if (!settled || tw <= 0 || th <= 0 || std::max(tw, th) > kLargestPrepared) return nullptr;
+    if (!settled || tw <= 0 || th <= 0 || std::max(tw, th) > Texture::kLargestPrepared) return nullptr;
     for (SDL_Texture* old : {data.sized, data.prepared})
         if (old) SDL_DestroyTexture(old);
     // The copy at its own scale goes too: a fitted picture is seldom drawn any other way, and it
     // comes back should it be.
     data.prepared = nullptr;
-    data.sized = upload(texture.getImage().resampled(tw, th), texture.getFileName());
+    data.sized = upload(texture.resampledTo({tw, th}), texture.getFileName());
     data.sizedW = tw;
     data.sizedH = th;
     return data.sized;

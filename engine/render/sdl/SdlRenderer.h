@@ -40,6 +40,8 @@ public:
     const Stats& lastFrameStats() const { return lastStats_; }
     // The pixels held by the copies of every texture this renderer has, in bytes.
     size_t textureBytes() const;
+    // The same for one texture's copies (0 when this renderer has none).
+    size_t textureBytes(const Texture& texture) const;
     SDL_Renderer* sdl() const { return renderer_; }
     // A new surface holding the image in the frame's own pixel format (ARGB8888), whose blits the
     // software renderer does fastest; null (with SDL's error set) when it cannot be made.
