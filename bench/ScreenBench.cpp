@@ -56,12 +56,64 @@ double microsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
+// SCREEN_BENCH_TRACE=1 prints the memory after each level (back on the pager) and the textures
+// held there; SCREEN_BENCH_TRACE=frames prints the memory after every frame as well.
+const char* const trace = std::getenv("SCREEN_BENCH_TRACE");
+
+double residentMb() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    double kb = 0;
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::atof(line + 6);
+    if (f) std::fclose(f);
+    return kb / 1024;
+}
+
+double mb(size_t bytes) {
+    return double(bytes) / 1048576;
+}
+
+SdlRenderer* sdlRenderer() {
+    return dynamic_cast<SdlRenderer*>(Stage::get().renderer());
+}
+
+// Resident memory, the renderer's copies and the pixels the textures (and untaken preloads) hold.
+void traceMemory(const std::string& where) {
+    const size_t preloads = TextureCache::get().preloadedBytes();
+    size_t held = preloads;
+    for (const Texture* t : TextureCache::get().textures())
+        held += t->heldBytes();
+    SdlRenderer* r = sdlRenderer();
+    std::fprintf(stderr, "%s: RSS %.1f MB, renderer copies %.1f MB, pixels held %.1f MB (%.1f MB untaken)\n",
+                 where.c_str(), residentMb(), r ? mb(r->textureBytes()) : 0.0, mb(held), mb(preloads));
+}
+
+// Each texture with memory to its name, largest first.
+void traceTextures() {
+    std::vector<std::pair<size_t, std::string>> rows;
+    SdlRenderer* r = sdlRenderer();
+    for (const Texture* t : TextureCache::get().textures()) {
+        const size_t copies = r ? r->textureBytes(*t) : 0, held = t->heldBytes();
+        if (copies + held == 0) continue;
+        char row[256];
+        std::snprintf(row, sizeof row, "  %-24s %5dx%-5d at %.0fx: copies %5.1f MB, pixels %5.1f MB\n",
+                      t->getFileName().c_str(), t->getPixelsWide(), t->getPixelsHigh(), t->getDensity(),
+                      mb(copies), mb(held));
+        rows.emplace_back(copies + held, row);
+    }
+    std::sort(rows.rbegin(), rows.rend());
+    for (const auto& [bytes, row] : rows)
+        std::fputs(row.c_str(), stderr);
+}
+
 // One frame, with whatever `before` does (building a screen, as a tap would) counted in it.
 template <class Before> void frameAfter(Before before) {
     auto start = Clock::now();
     before();
     Stage::get().frame(kFrame);
     frameTimes.push_back(microsSince(start));
+    if (trace && std::strcmp(trace, "frames") == 0) traceMemory("frame " + std::to_string(frameTimes.size()));
     if (paced) std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
 }
 
@@ -121,12 +173,19 @@ void play(int n) {
 
 // One level from its intro through play to the results, then leaving it as the results do.
 void visitLevel(int classNumber) {
+    auto traceAt = [classNumber](const char* where) {
+        if (!trace) return;
+        traceMemory(std::string(where) + " class " + std::to_string(classNumber));
+        traceTextures();
+    };
     DataModel::getInstance()->setGameNum(classNumber);
     showScreen(Screen::Intro, 45);
+    traceAt("intro of");
     // The intro's play button, once its picture has come down and the button has grown.
     tap({240, Stage::get().getVisibleSize().height / 5});
     if (!DataModel::getInstance()->getGamenode()) std::fprintf(stderr, "the intro did not start the level\n");
     play(120);
+    traceAt("playing");
     auto* game = dynamic_cast<HistoryGame*>(DataModel::getInstance()->getGamenode());
     if (game && game->getParent()) {
         frameAfter([game] {
@@ -136,24 +195,17 @@ void visitLevel(int classNumber) {
                 GameLayer::create(game, game->getScore(), game->getLevelNumber(), game->getTargetCopy()), 10);
         });
         frames(150);
+        traceAt("results of");
     }
     show(
         [] {
             LevelTable::unloadLevelSheets();
             return Screens::create(Screen::Pager);
         },
-        20);
-    if (std::getenv("SCREEN_BENCH_TRACE")) {
-        FILE* f = std::fopen("/proc/self/status", "r");
-        char line[256];
-        while (f && std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmRSS", 5) == 0) {
-                auto* r = dynamic_cast<SdlRenderer*>(Stage::get().renderer());
-                std::fprintf(stderr, "after class %d: textures %.1f MB, %s", classNumber,
-                             r ? double(r->textureBytes()) / 1048576 : 0.0, line);
-            }
-        if (f) std::fclose(f);
-    }
+        0);
+    traceAt("pager's first frame after");
+    frames(20);
+    traceAt("after");
 }
 
 struct Result {
@@ -182,8 +234,7 @@ Result summarise() {
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
     r.peakMb = double(use.ru_maxrss) / 1024;
-    if (auto* renderer = dynamic_cast<SdlRenderer*>(Stage::get().renderer()))
-        r.quads = renderer->lastFrameStats();
+    if (SdlRenderer* renderer = sdlRenderer()) r.quads = renderer->lastFrameStats();
     return r;
 }
 
@@ -288,7 +339,8 @@ void renderRatios() {
 
 } // namespace
 
-// With no arguments, everything; otherwise the parts named: render, walk, rss, start.
+// With no arguments, everything; otherwise the parts named: render, walk, rss, start (and a size,
+// 480x854 or 1080x2340, to walk at that size only for rss).
 int main(int argc, char** argv) {
     if (wanted(argc, argv, "render")) renderRatios();
     if (wanted(argc, argv, "start")) {
@@ -309,8 +361,12 @@ int main(int argc, char** argv) {
         std::printf("  %d of %d frames over twice the median\n", smooth.slowFrames, smooth.allFrames);
     }
     if (wanted(argc, argv, "rss")) {
-        std::printf("peak RSS 480x854 %.1f MB\n", walk(480, 854, true).peakMb);
-        std::printf("peak RSS 1080x2340 %.1f MB\n", walk(1080, 2340, true).peakMb);
+        // "rss 1080x2340" walks at that size only.
+        const bool one = wanted(argc, argv, "480x854") != wanted(argc, argv, "1080x2340");
+        if (!one || wanted(argc, argv, "480x854"))
+            std::printf("peak RSS 480x854 %.1f MB\n", walk(480, 854, true).peakMb);
+        if (!one || wanted(argc, argv, "1080x2340"))
+            std::printf("peak RSS 1080x2340 %.1f MB\n", walk(1080, 2340, true).peakMb);
     }
     return 0;
 }
