@@ -198,6 +198,7 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why, Sizing
     Texture* t = Texture::createPending(width, height, std::move(job.job), file, job.ready);
     if (!t) return fail("image " + file + " holds no pixels");
     t->setDensity(float(found.density));
+    t->sheetPage_ = sizing == Sizing::ForScreen;
     textures_[file] = t;
     t->cached_ = true;
     return t;

@@ -77,6 +77,8 @@ public:
         return preparedSize({width_, height_}, density_, pixelsPerUnit);
     }
     const std::string& getFileName() const { return name_; }
+    // Whether it was loaded as a sheet's page (see TextureCache::Sizing::ForScreen).
+    bool isSheetPage() const { return sheetPage_; }
 
     // The slot holds one renderer's data at a time; owner tells them apart.
     RendererData* rendererData(const void* owner) const { return owner_ == owner ? data_.get() : nullptr; }
@@ -97,6 +99,7 @@ private:
     float density_ = 1;
     std::string name_;
     bool cached_ = false;
+    bool sheetPage_ = false;
     mutable const void* owner_ = nullptr;
     mutable std::unique_ptr<RendererData> data_;
 };
