@@ -206,8 +206,10 @@ void SdlRenderer::noteDrawn(TextureData& data, const Texture& texture) {
     if (data.lastFrame == frameNumber_) return;
     data.lastFrame = frameNumber_;
     // Enlarged, at its own scale or drawn from a denser set than the screen needs, no copy as it is
-    // will be wanted: one copy of the pixels.
-    if (++data.framesDrawn >= 2 && (data.scaleX >= 1 || texture.getDensity() > 1)) texture.releasePixels();
+    // will be wanted: one copy of the pixels. A sheet's page is drawn a frame at a time, never
+    // stretched whole: its copy is all it needs from the first frame.
+    const bool settled = ++data.framesDrawn >= 2 || texture.isSheetPage();
+    if (settled && (data.scaleX >= 1 || texture.getDensity() > 1)) texture.releasePixels();
 }
 
 void SdlRenderer::beginFrame(Color4 clear) {
