@@ -35,6 +35,14 @@ void Image::copyIn(const Image& from, int x, int y) {
                     size_t(right - left) * 4);
 }
 
+Image Image::cropped(PixelRect r) const {
+    const int left = std::clamp(r.x, 0, width), top = std::clamp(r.y, 0, height);
+    Image out(std::clamp(r.width, 0, width - left), std::clamp(r.height, 0, height - top));
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(out.row(y), row(top + y) + size_t(left) * 4, size_t(out.width) * 4);
+    return out;
+}
+
 std::vector<RowResampler::Taps> RowResampler::tapsFor(int from, int to) {
     std::vector<Taps> out(static_cast<size_t>(to));
     const double scale = double(to) / double(from);

@@ -10,6 +10,11 @@ namespace stage {
 // The largest picture side decoded; a file that claims more is refused before any allocation.
 constexpr int kMaxImageSide = 8192;
 
+// A rectangle of pixels, from the top-left.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 // Decoded pixels: RGBA, eight bits a channel, rows from the top, no padding.
 struct Image {
     int width = 0, height = 0;
@@ -24,6 +29,8 @@ struct Image {
     // Copies `from` over this image with its top-left corner at (x, y), replacing what was there
     // (no blending) and clipped to this image.
     void copyIn(const Image& from, int x, int y);
+    // The pixels of that rectangle (clipped to this image).
+    Image cropped(PixelRect r) const;
     // The image resampled to w x h pixels, once and well: a tent filter as wide as a source pixel
     // or an output pixel, whichever is larger (bilinear when enlarging, an area average when
     // reducing), in premultiplied alpha so transparent edges keep their colour.

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -110,22 +111,33 @@ bool readPngRows(const std::string& path, const std::function<bool(int w, int h)
     return false;
 }
 
-bool decodePngAt(const std::string& path, int w, int h, Image& out, std::string& why) {
+bool decodePngAt(const std::string& path, int w, int h, Image& out, std::string& why,
+                 const PixelRect* region) {
     std::unique_ptr<RowResampler> resampler;
     Image whole;
+    PixelRect take;
     int y = 0;
     auto size = [&](int fromW, int fromH) {
-        if (w <= 0 || h <= 0 || (w == fromW && h == fromH))
-            whole = Image(fromW, fromH);
+        take = region ? *region : PixelRect{0, 0, fromW, fromH};
+        take.x = std::clamp(take.x, 0, fromW);
+        take.y = std::clamp(take.y, 0, fromH);
+        take.width = std::clamp(take.width, 0, fromW - take.x);
+        take.height = std::clamp(take.height, 0, fromH - take.y);
+        if (take.width == 0 || take.height == 0) return false;
+        if (w <= 0 || h <= 0 || (w == take.width && h == take.height))
+            whole = Image(take.width, take.height);
         else
-            resampler = std::make_unique<RowResampler>(fromW, fromH, w, h);
+            resampler = std::make_unique<RowResampler>(take.width, take.height, w, h);
         return true;
     };
     auto row = [&](const uint8_t* pixels) {
+        const int at = y++ - take.y;
+        if (at < 0 || at >= take.height) return;
+        pixels += size_t(take.x) * 4;
         if (resampler)
             resampler->add(pixels);
         else
-            std::memcpy(whole.row(y++), pixels, size_t(whole.width) * 4);
+            std::memcpy(whole.row(at), pixels, size_t(whole.width) * 4);
     };
     if (!readPngRows(path, size, row, why)) return false;
     out = resampler ? resampler->take() : std::move(whole);
@@ -137,6 +149,15 @@ bool decodeImageFileAt(const std::string& path, int w, int h, Image& out, std::s
     Image whole;
     if (!decodeImageFile(path, whole, why)) return false;
     out = w > 0 && h > 0 ? whole.resampled(w, h) : std::move(whole);
+    return true;
+}
+
+bool decodeImageRegion(const std::string& path, PixelRect region, int w, int h, Image& out,
+                       std::string& why) {
+    if (looksLikePng(path)) return decodePngAt(path, w, h, out, why, &region);
+    Image whole;
+    if (!decodeImageFile(path, whole, why)) return false;
+    out = whole.cropped(region).resampled(w, h);
     return true;
 }
 

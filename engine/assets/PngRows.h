@@ -19,11 +19,15 @@ bool readPngRows(const std::string& path, const std::function<bool(int w, int h)
 // Whether the file starts as a PNG does.
 bool looksLikePng(const std::string& path);
 
-// Decodes a PNG file into out, resampled to w x h, or at its own size when w or h is 0.
-bool decodePngAt(const std::string& path, int w, int h, Image& out, std::string& why);
+// Decodes a PNG file into out, resampled to w x h, or at its own size when w or h is 0. With a
+// region, only that rectangle of the picture is taken (and resampled).
+bool decodePngAt(const std::string& path, int w, int h, Image& out, std::string& why,
+                 const PixelRect* region = nullptr);
 
 // Decodes an image file resampled to w x h (as Image::resampled() would make it), decoding a PNG a
 // row at a time so that the picture at its own size is never held; w or h 0 keeps its own size.
 bool decodeImageFileAt(const std::string& path, int w, int h, Image& out, std::string& why);
+// The same for one rectangle of the picture.
+bool decodeImageRegion(const std::string& path, PixelRect region, int w, int h, Image& out, std::string& why);
 
 } // namespace stage

@@ -58,15 +58,18 @@ Texture::~Texture() {
 namespace {
 
 // Decodes the file a texture came from again, from the set it was first read from (whichever set
-// is in use now), at `size`; a failure logs and gives transparent pixels.
-Image decodeAgain(const std::string& name, float density, PixelSize own, PixelSize size) {
+// is in use now), at `size`: the whole picture, or one rectangle of it. A failure logs and gives
+// transparent pixels.
+Image decodeAgain(const std::string& name, float density, PixelSize own, PixelSize size,
+                  const PixelRect* region = nullptr) {
     std::string why, path = Files::get().resourcePathAt(name, int(std::lround(density)));
     Image pixels;
     // The file's own size is checked first: one that changed on disk is not taken for this texture.
     int w = 0, h = 0;
-    if (path.empty() || !readImageSize(path, w, h) || PixelSize{w, h} != own ||
-        !decodeImageFileAt(path, size.width, size.height, pixels, why) || pixels.width != size.width ||
-        pixels.height != size.height) {
+    const bool decoded = !path.empty() && readImageSize(path, w, h) && PixelSize{w, h} == own &&
+                         (region ? decodeImageRegion(path, *region, size.width, size.height, pixels, why)
+                                 : decodeImageFileAt(path, size.width, size.height, pixels, why));
+    if (!decoded || pixels.width != size.width || pixels.height != size.height) {
         logError("cannot decode image " + name + " again" + (why.empty() ? "" : ": " + why));
         return Image(size.width, size.height);
     }
@@ -95,6 +98,13 @@ Image Texture::resampledTo(PixelSize size) const {
 
 size_t Texture::heldBytes() const {
     return image_.rgba.size() + ready_.rgba.size() + (pending_ ? pending_->heldBytes() : 0);
+}
+
+Image Texture::regionAt(PixelRect region, PixelSize size) const {
+    if (pending_) takePendingPixels();
+    if (!image_.empty() || name_.empty())
+        return getImage().cropped(region).resampled(size.width, size.height);
+    return decodeAgain(name_, density_, {width_, height_}, size, &region);
 }
 
 bool Texture::isOpaque() const {

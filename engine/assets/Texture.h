@@ -58,6 +58,8 @@ public:
     // are handed over (the texture keeps no copy of them); otherwise they are resampled from the
     // pixels held, or decoded again from the file straight to that size.
     Image resampledTo(PixelSize size) const;
+    // The same for one rectangle of the pixels.
+    Image regionAt(PixelRect region, PixelSize size) const;
     // The bytes of the pixels this texture holds or has waiting for it (not a renderer's copies).
     size_t heldBytes() const;
     // Whether every pixel is fully opaque (worked out once).
