@@ -5,6 +5,9 @@
 #include "stage/render/sdl/SdlRenderer.h"
 #include "stage/scene/Sprite.h"
 
+#include <SDL_image.h>
+
+#include <array>
 #include <cstring>
 
 using namespace stage;
@@ -86,4 +89,55 @@ TEST_F(TextureMemoryTest, SheetPageHoldsNoPixelsOnceDrawnAndDrawsTheSameWhenCopi
         EXPECT_TRUE(takeErrors().empty()) << width;
         scene->removeChild(root.get());
     }
+}
+
+TEST_F(TextureMemoryTest, PageTooLargeToPrepareHoldsCopiesOfTheFramesDrawnOnly) {
+    // A page of the 2x set that, enlarged for a 1080-wide screen, would pass the largest copy.
+    Image page(3800, 16);
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            uint8_t* p = page.row(y) + size_t(x) * 4;
+            p[0] = x < 16 ? 255 : 0;
+            p[1] = x >= 16 && x < 3784 ? 255 : 0;
+            p[2] = x >= 3784 ? 255 : 0;
+            p[3] = 255;
+        }
+    SDL_Surface* surface = SdlRenderer::surfaceFrom(page);
+    ASSERT_EQ(IMG_SavePNG(surface, (scratch / "2x" / "wide.png").c_str()), 0);
+    SDL_FreeSurface(surface);
+    std::string frames;
+    for (auto [name, x] : {std::pair{"left.png", 0}, std::pair{"right.png", 3784}})
+        frames += std::string("<key>") + name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) +
+                  ",0},{16,16}}</string></dict>";
+    write("2x/wide.plist", "<plist><dict><key>frames</key><dict>" + frames +
+                               "</dict><key>metadata</key><dict><key>textureFileName</key><string>wide.png"
+                               "</string></dict></dict></plist>");
+
+    useWindow(1080);
+    ASSERT_TRUE(FrameCache::get().loadSheet("wide.plist"));
+    Sprite* left = Sprite::createWithFrame("left.png");
+    left->setPosition(120, 400);
+    Sprite* right = Sprite::createWithFrame("right.png");
+    right->setPosition(360, 400);
+    right->setScale(2);
+    right->setRotation(30);
+    scene->addChild(left);
+    scene->addChild(right);
+    const Texture* wide = left->getTexture();
+    this->frames(1);
+    EXPECT_EQ(renderer->textureBytes(*wide), size_t(2 * 18 * 18 * 4))
+        << "a copy of each frame drawn, 16 -> 18";
+    SDL_Surface* s = renderer->surface();
+    auto at = [&](float x, float y) {
+        const auto* p = static_cast<const uint8_t*>(s->pixels) +
+                        size_t(1920 - int(y * 2.25f)) * size_t(s->pitch) + size_t(x * 2.25f) * 4;
+        return std::array<int, 3>{p[2], p[1], p[0]}; // ARGB in memory as B, G, R, A
+    };
+    EXPECT_EQ(at(120, 400), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(at(360, 400), (std::array<int, 3>{0, 0, 255}));
+    const std::vector<uint8_t> first = screen();
+    wide->dropRendererData(); // the page's pixels are gone: each frame is decoded again on its own
+    this->frames(1);
+    EXPECT_TRUE(screen() == first);
+    EXPECT_TRUE(takeErrors().empty());
 }

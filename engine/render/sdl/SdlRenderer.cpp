@@ -5,7 +5,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace stage {
@@ -21,6 +23,8 @@ struct SdlRenderer::TextureData final : Texture::RendererData {
         owner->cached_.erase(source);
         for (SDL_Texture* t : {prepared, asIs, sized})
             if (t) SDL_DestroyTexture(t);
+        for (auto& [rect, region] : regions)
+            if (region.copy) SDL_DestroyTexture(region.copy);
     }
     SdlRenderer* owner;
     const Texture* source;
@@ -37,6 +41,11 @@ struct SdlRenderer::TextureData final : Texture::RendererData {
     // of the texture's own pixels where it can decode them again.
     uint64_t lastFrame = 0;
     int framesDrawn = 0;
+    // A sheet's page too large to prepare whole for the screen (a less dense set's page enlarged
+    // past the largest copy) is not uploaded as it is: each frame drawn from it gets a copy of its
+    // own at the screen's scale, so a screen showing one frame of a large page holds that frame.
+    bool byRegion = false;
+    std::map<std::array<int, 4>, Region> regions; // by source x, y, width, height
 };
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
@@ -133,13 +142,15 @@ size_t SdlRenderer::textureBytes() const {
 }
 
 size_t SdlRenderer::textureBytes(const Texture& texture) const {
+    auto* data = static_cast<TextureData*>(texture.rendererData(this));
+    if (!data) return 0;
     size_t bytes = 0;
-    if (auto* data = static_cast<TextureData*>(texture.rendererData(this)))
-        for (SDL_Texture* copy : {data->prepared, data->asIs, data->sized}) {
-            int w = 0, h = 0;
-            if (copy && SDL_QueryTexture(copy, nullptr, nullptr, &w, &h) == 0)
-                bytes += size_t(w) * size_t(h) * 4;
-        }
+    for (SDL_Texture* copy : {data->prepared, data->asIs, data->sized}) {
+        int w = 0, h = 0;
+        if (copy && SDL_QueryTexture(copy, nullptr, nullptr, &w, &h) == 0) bytes += size_t(w) * size_t(h) * 4;
+    }
+    for (const auto& [rect, region] : data->regions)
+        if (region.copy) bytes += size_t(region.w) * size_t(region.h) * 4;
     return bytes;
 }
 
@@ -186,6 +197,8 @@ SdlRenderer::TextureData* SdlRenderer::textureFor(const Texture& texture) {
     data->scaleX = float(prepared.width) / float(w);
     data->scaleY = float(prepared.height) / float(h);
     data->opaque = texture.isOpaque();
+    data->byRegion = texture.isSheetPage() && prepared == PixelSize{w, h} &&
+                     std::fabs(scale_ / texture.getDensity() - 1) > 1e-3f;
     TextureData* kept = data.get();
     texture.setRendererData(this, std::move(data));
     cached_.insert(&texture);
@@ -202,13 +215,34 @@ SDL_Texture* SdlRenderer::preparedCopy(TextureData& data, const Texture& texture
     return data.prepared;
 }
 
+const SdlRenderer::Region* SdlRenderer::regionCopy(TextureData& data, const Texture& texture,
+                                                   const Rect& src) {
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    const int x0 = std::clamp(int(std::floor(src.minX())), 0, w - 1),
+              y0 = std::clamp(int(std::floor(src.minY())), 0, h - 1);
+    const int x1 = std::clamp(int(std::ceil(src.maxX())), x0 + 1, w),
+              y1 = std::clamp(int(std::ceil(src.maxY())), y0 + 1, h);
+    auto [it, made] = data.regions.try_emplace({x0, y0, x1 - x0, y1 - y0});
+    Region& r = it->second;
+    if (made) {
+        // Edges at the pixels the whole page's copy would have them at, so pieces meet.
+        const float k = scale_ / texture.getDensity();
+        auto at = [k](int v) { return int(std::lround(float(v) * k)); };
+        r = {nullptr, x0, y0, x1 - x0, y1 - y0, std::max(1, at(x1) - at(x0)), std::max(1, at(y1) - at(y0))};
+        r.copy =
+            upload(texture.regionAt({r.x, r.y, r.sourceW, r.sourceH}, {r.w, r.h}), texture.getFileName());
+    }
+    return r.copy ? &r : nullptr;
+}
+
 void SdlRenderer::noteDrawn(TextureData& data, const Texture& texture) {
     if (data.lastFrame == frameNumber_) return;
     data.lastFrame = frameNumber_;
     // Enlarged, at its own scale or drawn from a denser set than the screen needs, no copy as it is
     // will be wanted: one copy of the pixels. A sheet's page is drawn a frame at a time, never
-    // stretched whole: its copy is all it needs from the first frame.
-    const bool settled = ++data.framesDrawn >= 2 || texture.isSheetPage();
+    // stretched whole, and a backdrop keeps the size it was fitted to: their copies are all they
+    // need from the first frame.
+    const bool settled = ++data.framesDrawn >= 2 || texture.isSheetPage() || data.sized;
     if (settled && (data.scaleX >= 1 || texture.getDensity() > 1)) texture.releasePixels();
 }
 
@@ -254,10 +288,22 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     const Transform p = toPixels(world);
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
     float sx = data->scaleX, sy = data->scaleY;
+    // The source rectangle in the pixels the copy was made from: the texture's, or a region's.
+    Rect from = src;
+    float fromW = float(texture.getPixelsWide()), fromH = float(texture.getPixelsHigh());
     SDL_Texture* tex = sizedCopy(*data, texture, src, dst, p);
     if (tex) {
-        sx = float(data->sizedW) / float(texture.getPixelsWide());
-        sy = float(data->sizedH) / float(texture.getPixelsHigh());
+        sx = float(data->sizedW) / fromW;
+        sy = float(data->sizedH) / fromH;
+    } else if (data->byRegion) {
+        const Region* region = regionCopy(*data, texture, src);
+        if (!region) return;
+        tex = region->copy;
+        from.origin = {src.minX() - float(region->x), src.minY() - float(region->y)};
+        fromW = float(region->sourceW);
+        fromH = float(region->sourceH);
+        sx = float(region->w) / fromW;
+        sy = float(region->h) / fromH;
     } else {
         tex = preparedCopy(*data, texture);
         if (!tex) return;
@@ -274,20 +320,23 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
         sx = sy = 1;
     }
     noteDrawn(*data, texture);
-    const int x0 = int(std::lround(src.minX() * sx)), x1 = int(std::lround(src.maxX() * sx));
-    const int y0 = int(std::lround(src.minY() * sy)), y1 = int(std::lround(src.maxY() * sy));
-    const SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
+    const int x0 = int(std::lround(from.minX() * sx)), x1 = int(std::lround(from.maxX() * sx));
+    const int y0 = int(std::lround(from.minY() * sy)), y1 = int(std::lround(from.maxY() * sy));
+    const SDL_Rect pixels{x0, y0, x1 - x0, y1 - y0};
     SDL_SetTextureBlendMode(tex, data->opaque && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (nearZero(p.b, size) && nearZero(p.c, size)) {
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
-        copyAxisAligned(tex, from, dst, p);
+        copyAxisAligned(tex, pixels, dst, p);
     } else if (nearZero(p.a * p.c + p.b * p.d, std::hypot(p.a, p.b) * std::hypot(p.c, p.d))) {
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
-        copyRotated(tex, from, dst, p);
+        copyRotated(tex, pixels, dst, p);
     } else {
-        drawSkewed(tex, texture, src, dst, p, {color.r, color.g, color.b, opacity});
+        // Texture coordinates are fractions of the pixels the copy was made from.
+        const Rect uv(from.minX() / fromW, from.minY() / fromH, from.size.width / fromW,
+                      from.size.height / fromH);
+        drawSkewed(tex, uv, dst, p, {color.r, color.g, color.b, opacity});
     }
 }
 
@@ -358,11 +407,9 @@ void SdlRenderer::copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect
     ++stats_.rotatedCopies;
 }
 
-void SdlRenderer::drawSkewed(SDL_Texture* tex, const Texture& texture, const Rect& src, const Rect& dst,
-                             const Transform& p, SDL_Color color) {
-    // Texture coordinates are fractions of the texture, the same for every copy of it.
-    float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
-    float u0 = src.minX() / tw, u1 = src.maxX() / tw, v0 = src.minY() / th, v1 = src.maxY() / th;
+void SdlRenderer::drawSkewed(SDL_Texture* tex, const Rect& uv, const Rect& dst, const Transform& p,
+                             SDL_Color color) {
+    const float u0 = uv.minX(), u1 = uv.maxX(), v0 = uv.minY(), v1 = uv.maxY();
     auto vertex = [&](float x, float y, float u, float v) {
         Vec2 q = p.apply({x, y});
         return SDL_Vertex{{q.x, q.y}, color, {u, v}};

@@ -50,6 +50,13 @@ public:
     SDL_Surface* surface() const { return surface_; }
 
 private:
+    // A copy of one rectangle of a texture, prepared at the screen's scale: its place and size in
+    // the texture's pixels, and its own size.
+    struct Region {
+        SDL_Texture* copy = nullptr;
+        int x = 0, y = 0, sourceW = 0, sourceH = 0;
+        int w = 0, h = 0;
+    };
     struct TextureData;
     SdlRenderer() = default;
     bool createOffscreenTarget(int w, int h);
@@ -64,8 +71,11 @@ private:
                            const Transform& pixels);
     void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
     void copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
-    void drawSkewed(SDL_Texture* tex, const Texture& texture, const Rect& src, const Rect& dst,
-                    const Transform& pixels, SDL_Color color);
+    // The copy of the rectangle src of a texture drawn a region at a time, made when first needed.
+    const Region* regionCopy(TextureData& data, const Texture& texture, const Rect& src);
+    // uv: the quad's source in fractions of the pixels its copy was made from.
+    void drawSkewed(SDL_Texture* tex, const Rect& uv, const Rect& dst, const Transform& pixels,
+                    SDL_Color color);
     void dropTextures();
     void applyClip();
     // Design units of world space to pixels: x right, y down.
