@@ -26,6 +26,7 @@ constexpr float kEntrySecondsPerPage = 0.05f;
 // it, and lets go of it if the player leaves without opening a level.
 constexpr const char* kIntroSheet = "levelprompt.plist";
 constexpr const char* kIntroPage = "levelprompt.png";
+constexpr float kIntroPreloadDelay = 0.25f;
 
 } // namespace
 
@@ -66,7 +67,10 @@ bool ScrollViewScene::init() {
     strip->addPage(ScorllMainLayer03::create());
     strip->addPage(ScorllMainLayer07::create());
     addChild(strip, 0);
-    stage::FrameCache::get().preloadSheets({kIntroSheet});
+    // Once the fade from the last screen is over, so that its pictures and this one's new ones
+    // are not in memory together with this page as well.
+    scheduleOnce([](float) { stage::FrameCache::get().preloadSheets({kIntroSheet}); }, kIntroPreloadDelay,
+                 "preloadIntro");
 
     stage::Audio& audio = stage::Stage::get().audio();
     if (model->getMusicing_off() == 1 && !audio.isMusicPlaying())
