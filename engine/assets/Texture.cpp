@@ -159,11 +159,20 @@ std::string checkPngHeader(const std::string& path, int& width, int& height) {
 
 } // namespace
 
-PixelSize TextureCache::readySize(const ResourceFile& file, PixelSize own, Sizing sizing) {
-    // Only a denser set than the screen's is reduced as it is decoded: its copy for the screen
+PixelSize TextureCache::readySize(const ResourceFile& file, PixelSize own, Sizing sizing,
+                                  float backdropHeight) {
+    // Only a denser set than the screen's is resized as it is decoded: its copy for the screen
     // serves every quad. Pictures of the 1x set keep their own pixels for quads drawn larger.
-    if (sizing != Sizing::ForScreen || file.density <= 1) return {};
-    const PixelSize ready = Texture::preparedSize(own, float(file.density), Files::get().pixelsPerUnit());
+    if (sizing == Sizing::Own || file.density <= 1) return {};
+    const float ppu = Files::get().pixelsPerUnit();
+    // At the size the renderer's copy for a quad of that size has.
+    PixelSize ready = Texture::preparedSize(own, float(file.density), ppu);
+    if (sizing == Sizing::Backdrop)
+        ready = {int(std::lround(ppu * (float(own.width) / float(file.density)))),
+                 int(std::lround(ppu * backdropHeight))};
+    if (ready.width <= 0 || ready.height <= 0 ||
+        std::max(ready.width, ready.height) > Texture::kLargestPrepared)
+        return {};
     return ready == own ? PixelSize{} : ready;
 }
 
@@ -177,7 +186,8 @@ std::shared_ptr<ImageJob> TextureCache::jobFor(const std::string& path, PixelSiz
                   : std::make_shared<ImageJob>(path, std::move(decode));
 }
 
-Texture* TextureCache::tryLoad(const std::string& file, std::string& why, Sizing sizing) {
+Texture* TextureCache::tryLoad(const std::string& file, std::string& why, Sizing sizing,
+                               float backdropHeight) {
     if (Texture* t = find(file)) return t;
     if (auto it = failed_.find(file); it != failed_.end()) {
         why = it->second;
@@ -193,11 +203,11 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why, Sizing
     int width = 0, height = 0;
     if (std::string wrong = checkPngHeader(found.path, width, height); !wrong.empty())
         return fail("cannot decode image " + file + ": " + wrong);
-    if (asideDepth_ > 0) preload({file}, sizing);
+    if (asideDepth_ > 0) preload({file}, sizing, backdropHeight);
     auto preloaded = preloads_.extract(file);
     Preload job = preloaded ? std::move(preloaded.mapped()) : Preload{};
     if (!job.job) {
-        job.ready = readySize(found, {width, height}, sizing);
+        job.ready = readySize(found, {width, height}, sizing, backdropHeight);
         job.job = jobFor(found.path, job.ready, false);
     }
     // A job that is done, or is decoded here, is checked at once: a file that failed to decode
@@ -214,22 +224,22 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why, Sizing
     return t;
 }
 
-void TextureCache::preload(const std::vector<std::string>& files, Sizing sizing) {
+void TextureCache::preload(const std::vector<std::string>& files, Sizing sizing, float backdropHeight) {
     for (const std::string& file : files) {
         if (find(file) || isPreloading(file) || failed_.count(file)) continue;
         // What load() would refuse is not decoded either: it reports it.
         const ResourceFile found = Files::get().findResource(file);
         int width = 0, height = 0;
         if (found.path.empty() || !checkPngHeader(found.path, width, height).empty()) continue;
-        const PixelSize ready = readySize(found, {width, height}, sizing);
+        const PixelSize ready = readySize(found, {width, height}, sizing, backdropHeight);
         preloads_[file] = {jobFor(found.path, ready, true), ready};
     }
 }
 
-Texture* TextureCache::load(const std::string& file) {
+Texture* TextureCache::load(const std::string& file, Sizing sizing, float backdropHeight) {
     std::string why;
     const bool triedBefore = failed_.count(file) > 0;
-    Texture* t = tryLoad(file, why);
+    Texture* t = tryLoad(file, why, sizing, backdropHeight);
     if (!t && !triedBefore) logError(why);
     return t;
 }

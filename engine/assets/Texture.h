@@ -118,12 +118,19 @@ public:
     // renderer's copy for the screen (a sheet's page, whose frames are never drawn stretched
     // whole), straight to that copy's size where its set is denser than the screen, so that the
     // pixels at the set's own size are never held.
-    enum class Sizing { Own, ForScreen };
+    // A backdrop is stretched to a height (as wide as it is): from a denser set, it is decoded
+    // straight to that size on the screen.
+    enum class Sizing { Own, ForScreen, Backdrop };
 
     // The texture for a resource image; a missing or undecodable file logs one error and yields null.
-    Texture* load(const std::string& file);
+    Texture* load(const std::string& file, Sizing sizing = Sizing::Own, float backdropHeight = 0);
     // Like load() but silent: on failure `why` says what went wrong.
-    Texture* tryLoad(const std::string& file, std::string& why, Sizing sizing = Sizing::Own);
+    Texture* tryLoad(const std::string& file, std::string& why, Sizing sizing = Sizing::Own,
+                     float backdropHeight = 0);
+    // load() for a backdrop drawn stretched to this height in design units.
+    Texture* loadBackdrop(const std::string& file, float height) {
+        return load(file, Sizing::Backdrop, height);
+    }
     Texture* find(const std::string& file) const;
     // Every texture loaded and still held somewhere, and the bytes of preloads nobody has taken.
     std::vector<const Texture*> textures() const;
@@ -139,7 +146,8 @@ public:
     // decoded or on their way: it then hands out a texture of the right size at once, whose pixels
     // are waited for only when they are first drawn. Images loaded or on their way already are
     // skipped, and so are missing ones (load() reports those).
-    void preload(const std::vector<std::string>& files, Sizing sizing = Sizing::Own);
+    void preload(const std::vector<std::string>& files, Sizing sizing = Sizing::Own,
+                 float backdropHeight = 0);
     bool isPreloading(const std::string& file) const { return preloads_.count(file) > 0; }
     // Lets go of a preload nobody took (a screen that was never opened).
     void dropPreload(const std::string& file) { preloads_.erase(file); }
@@ -159,7 +167,7 @@ private:
     friend class Texture;
     void forget(const Texture* texture);
     // The size a picture is decoded at for `sizing`, when not its own (else 0 x 0).
-    static PixelSize readySize(const ResourceFile& file, PixelSize own, Sizing sizing);
+    static PixelSize readySize(const ResourceFile& file, PixelSize own, Sizing sizing, float backdropHeight);
     // A job decoding the file at `ready` (its own size when 0 x 0), queued on the workers or left
     // for whoever takes it first.
     static std::shared_ptr<ImageJob> jobFor(const std::string& path, PixelSize ready, bool queued);

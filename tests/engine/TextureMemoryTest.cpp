@@ -141,3 +141,42 @@ TEST_F(TextureMemoryTest, PageTooLargeToPrepareHoldsCopiesOfTheFramesDrawnOnly) 
     EXPECT_TRUE(screen() == first);
     EXPECT_TRUE(takeErrors().empty());
 }
+
+TEST_F(TextureMemoryTest, BackdropDecodedAtItsDrawnSizeDrawsAsOneStretchedFromItsOwnSize) {
+    // A 2x picture as wide as the view (480 x 16 units), stretched to the height of a 720-wide
+    // screen, 1.5 pixels a unit.
+    Image pixels(960, 32);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            uint8_t* p = pixels.row(y) + size_t(x) * 4;
+            p[0] = uint8_t(x * 7 + y * 31);
+            p[1] = uint8_t(x ^ y * 13);
+            p[2] = uint8_t(y * 8);
+            p[3] = 255;
+        }
+    SDL_Surface* surface = SdlRenderer::surfaceFrom(pixels);
+    ASSERT_EQ(IMG_SavePNG(surface, (scratch / "2x" / "backdrop.png").c_str()), 0);
+    SDL_FreeSurface(surface);
+    std::vector<uint8_t> shots[2];
+    for (bool backdrop : {false, true}) {
+        useWindow(720);
+        const float height = Stage::get().getVisibleSize().height;
+        if (backdrop) {
+            ASSERT_TRUE(TextureCache::get().loadBackdrop("backdrop.png", height));
+        }
+        Sprite* picture = Sprite::create("backdrop.png");
+        ASSERT_TRUE(picture);
+        picture->setPosition(240, height / 2);
+        picture->setScaleY(height / 16);
+        scene->addChild(picture);
+        if (backdrop) {
+            EXPECT_EQ(picture->getTexture()->heldBytes(), size_t(720 * 1280 * 4)) << "never at 960 x 32";
+        }
+        frames(1);
+        EXPECT_EQ(picture->getTexture()->heldBytes(), 0u) << backdrop;
+        EXPECT_EQ(renderer->textureBytes(*picture->getTexture()), size_t(720 * 1280 * 4)) << backdrop;
+        shots[backdrop] = screen();
+        scene->removeChild(picture);
+    }
+    EXPECT_TRUE(shots[0] == shots[1]);
+}
