@@ -137,7 +137,7 @@ void HistoryGame::swapSheets() {
 void HistoryGame::buildBackdrop() {
     const Backdrop& b = params_.background;
     if (!b.image.empty()) {
-        if (Sprite* bg = Sprite::create(b.image)) {
+        if (Sprite* bg = View::backdrop(b.image)) {
             float h = bg->getContentSize().height;
             if (b.fromCorner) {
                 bg->setAnchorPoint({0, 0});

@@ -54,7 +54,7 @@ bool HistoryGame00::init() {
     for (const char* sheet : {"levelprompt.plist", "menuimage1.plist", "menuimage4.plist"})
         FrameCache::get().loadSheet(sheet);
 
-    if (auto* background = Sprite::create("gameallSetup.png")) {
+    if (auto* background = View::backdrop("gameallSetup.png")) {
         background->setPosition(W * 0.5f, H * 0.5f);
         background->setScaleY(H / background->getContentSize().height);
         addChild(background);

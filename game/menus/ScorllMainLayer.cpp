@@ -89,7 +89,7 @@ bool CourseMapLayer::initCourse(int courseNumber) {
     buildPanels();
     buildPictures();
     float W = View::size().width, H = View::size().height;
-    if (auto* bg = stage::Sprite::create(kBackgrounds[course - 1])) {
+    if (auto* bg = View::backdrop(kBackgrounds[course - 1])) {
         bg->setPosition(W / 2, H / 2);
         bg->setScaleY(H / bg->getContentSize().height);
         addChild(bg, 0);

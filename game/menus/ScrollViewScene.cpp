@@ -175,7 +175,7 @@ void ScrollView::gotoUserChoosePage(int page) {
 bool ScorllMainLayer07::init() {
     if (!Layer::init()) return false;
     stage::Size visible = View::size();
-    if (auto* bg = stage::Sprite::create("gamelevel5_bg.png")) {
+    if (auto* bg = View::backdrop("gamelevel5_bg.png")) {
         bg->setPosition(visible.width / 2, visible.height / 2);
         bg->setScaleY(visible.height / bg->getContentSize().height);
         addChild(bg, 1);

@@ -1,6 +1,8 @@
 #include "ui/View.h"
 
+#include "stage/assets/Texture.h"
 #include "stage/runtime/Stage.h"
+#include "stage/scene/Sprite.h"
 
 namespace View {
 
@@ -14,6 +16,12 @@ float width() {
 
 float height() {
     return size().height;
+}
+
+stage::Sprite* backdrop(const std::string& file) {
+    // Cached now at that size, the texture is what creating the sprite finds.
+    stage::TextureCache::get().loadBackdrop(file, height());
+    return stage::Sprite::create(file);
 }
 
 } // namespace View
