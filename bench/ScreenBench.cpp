@@ -85,8 +85,13 @@ void traceMemory(const std::string& where) {
     for (const Texture* t : TextureCache::get().textures())
         held += t->heldBytes();
     SdlRenderer* r = sdlRenderer();
-    std::fprintf(stderr, "%s: RSS %.1f MB, renderer copies %.1f MB, pixels held %.1f MB (%.1f MB untaken)\n",
-                 where.c_str(), residentMb(), r ? mb(r->textureBytes()) : 0.0, mb(held), mb(preloads));
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    std::fprintf(stderr,
+                 "%s: RSS %.1f MB (peak so far %.1f), renderer copies %.1f MB, pixels held %.1f MB (%.1f MB "
+                 "untaken)\n",
+                 where.c_str(), residentMb(), double(use.ru_maxrss) / 1024, r ? mb(r->textureBytes()) : 0.0,
+                 mb(held), mb(preloads));
 }
 
 // Each texture with memory to its name, largest first.
