@@ -1,5 +1,6 @@
 // Image decoding through SDL_image.
 #include "stage/assets/Image.h"
+#include "stage/platform/sdl/SdlThreads.h"
 #include "stage/runtime/WorkerPool.h"
 
 #include <SDL.h>
@@ -17,6 +18,7 @@ const bool freesThreadData = (WorkerPool::setThreadEnd(SDL_TLSCleanup), true);
 } // namespace
 
 bool decodeImageFile(const std::string& path, Image& out, std::string& why) {
+    prepareSdlForThreads(); // several of these run at once, on the workers
     // Loading sets the decoders up on first use; done once here, it is never done by two threads.
     static std::once_flag ready;
     std::call_once(ready, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
