@@ -13,7 +13,7 @@ SCENE_W, SCENE_H = 400, 190
 # class number: (name, instruction, colour, background, [(piece, x, y, scale, rotation)])
 GAMES = {
     1: ("Hand washing", "Tap the panel under the running tap.", "teal", "gamelevel7_bg.png",
-        [("water_faucet.png", 150, 40, 0.8, 0), ("water1.png", 140, 92, 0.5, 0), ("wash.png", 140, 140, 0.8, 0),
+        [("water_faucet.png", 113, 40, 0.8, 0), ("water1.png", 140, 111, 0.4, 0), ("wash.png", 140, 140, 0.8, 0),
          ("hand1.png", 250, 120, 0.9, 0), ("xishoushoujibg.png", 345, 95, 0.32, 0)]),
     2: ("Phone charging", "Hold to charge, let go at 90 to 100.", "green", "gamelevel2_bg.png",
         [("shouji.png", 200, 86, 0.42, 0), ("dianchired.png", 200, 86, 0.4, 0), ("chongdianqi.png", 200, 178, 0.42, 0),

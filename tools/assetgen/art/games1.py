@@ -4,7 +4,7 @@ import random
 
 from PIL import Image, ImageOps
 
-from gfx import Canvas, gradient, darker, lighter, c, mix, rotate, scaled, design_size
+from gfx import Canvas, gradient, darker, lighter, c, mix, rotate, scaled, design_size, to_px
 from . import art, get
 from .common import (SHADOW, SMALL_SHADOW, button, round_button, panel, plate, banner, big_text, icon_check,
                      icon_cross, icon_clock, icon_star, face)
@@ -50,9 +50,19 @@ def res_wrong(name):
     return verdict(False)
 
 
-@art("game1_onesecond.png", "game2_onesecond.png", "game3_onesecond.png", "onesecond.png")
+@art("game2_onesecond.png", "game3_onesecond.png", "onesecond.png")
 def one_second(name):
     return plus_time("+1 s", "green")
+
+
+@art("game1_onesecond.png")
+def one_second_low(name):
+    # Course 1 shows it at three quarters of the height, just under the brush game's number, and
+    # lets it rise 50: the pill sits 80 below the picture's middle so it never covers the number.
+    pill = plus_time("+1 s", "green")
+    img = Image.new("RGBA", (pill.width, pill.height + to_px(160)), (0, 0, 0, 0))
+    img.paste(pill, (0, to_px(160)))
+    return img
 
 
 @art("game1_threesecond.png")
@@ -76,8 +86,31 @@ def tiles_bg(name):
         x = rnd.randrange(0, 8) * t
         y = rnd.randrange(0, 14) * t
         C.rect(x + 2, y + 2, x + t - 1, y + t - 1, (126, 200, 220, 60))
+    wall_decor(C, w, t)
     C.rect(0, h - 40, w, h, (190, 220, 226))
     return C.image()
+
+
+def wall_decor(C, w, t):
+    """Patterned tiles above a mosaic border, high on the wall: on a tall screen the wall above the
+    pieces of the games that stand at its foot shows them instead of plain tiles."""
+    for row in (2, 3):
+        for col in range(w // t):
+            if (row + col) % 2:
+                continue
+            cx, cy = col * t + t / 2, row * t + t / 2
+            C.rect(cx - t / 2 + 2, cy - t / 2 + 2, cx + t / 2 - 1, cy + t / 2 - 1, (244, 250, 250, 200))
+            C.star(cx, cy, 14, (126, 200, 220, 150), inner=0.45, points=4, rot=45)
+            C.circle(cx, cy, 4, fill=(255, 205, 86, 170))
+    y0, y1 = 4 * t + 2, 4 * t + 34
+    C.rect(0, y0, w, y1, (236, 246, 246))
+    C.rect(0, y0, w, y0 + 3, (120, 186, 200))
+    C.rect(0, y1 - 3, w, y1, (120, 186, 200))
+    colours = [(63, 184, 175, 200), (255, 133, 112, 190), (255, 205, 86, 200)]
+    for i in range(w // 16 + 1):
+        x = i * 16 + 8
+        C.poly([(x, y0 + 6), (x + 8, (y0 + y1) / 2), (x, y1 - 6), (x - 8, (y0 + y1) / 2)],
+               fill=colours[i % 3])
 
 
 # -- level 1: hand washing ------------------------------------------------------
@@ -118,19 +151,21 @@ OBJECT_CAPTION = {"phone": "Phone", "wallet": "Wallet", "keys": "Keys"}
 
 
 def wash_panel(obj, colour):
-    w, h = 156, 560
+    # 420 high so the tap and its water above the basin (which stands at the panel's middle) stay
+    # under the play display on a 4:3 screen; from the bottom: caption, shelf with the object,
+    # basin, a mirror behind the falling water
+    w, h = 156, 420
     C = Canvas(w, h)
     C.begin()
     C.rrect(5, 5, w - 5, h - 2, 22, fill=(255, 255, 255, 215))
     C.end(shadow=SMALL_SHADOW)
     C.rrect(5, 5, w - 5, h - 2, 22, outline=colour, width=4)
-    # a mirror at the top, the object on a little shelf at the bottom
-    C.rrect(30, 30, w - 30, 130, 40, fill=(210, 236, 246))
-    C.line([(50, 60), (70, 45)], (255, 255, 255, 200), 6)
-    C.rrect(18, h - 150, w - 18, h - 140, 5, fill="wood")
-    OBJECTS[obj](C, w / 2, h - 200, 78)
-    C.rrect(28, h - 110, w - 28, h - 72, 18, fill=colour)
-    C.text(w / 2, h - 91, OBJECT_CAPTION[obj], 20)
+    C.rrect(30, 24, w - 30, 124, 40, fill=(210, 236, 246))
+    C.line([(50, 54), (70, 39)], (255, 255, 255, 200), 6)
+    C.rrect(18, h - 84, w - 18, h - 76, 4, fill="wood")
+    OBJECTS[obj](C, w / 2, h - 122, 68)
+    C.rrect(28, h - 60, w - 28, h - 24, 18, fill=colour)
+    C.text(w / 2, h - 42, OBJECT_CAPTION[obj], 20)
     return C.image()
 
 
@@ -164,34 +199,43 @@ def basin(name):
     return C.image()
 
 
+# The tap is anchored at its lower right corner 5 units right of its column's centre. It is 80 wide
+# so the left column's tap ends inside the screen; its spout (centred 10 left of the right edge)
+# sits over the stream, which the water pictures draw 5 left of their middle.
+FAUCET_W, FAUCET_H = 80, 66
+STREAM_SHIFT = -5
+
+
 @art("water_faucet.png")
 def faucet(name):
-    # anchored at its lower right corner; the spout opening is centred 5 units left of the right edge
-    w, h = 124, 76
+    w, h = FAUCET_W, FAUCET_H
     C = Canvas(w, h)
     steel, steel_d = (196, 206, 220), (140, 152, 170)
     C.begin()
-    C.rrect(0, 18, 24, 50, 6, fill=steel_d)          # wall plate
-    C.rrect(14, 24, 104, 42, 9, fill=steel)          # pipe
-    C.pieslice(98, 42, 18, 270, 360, steel)          # bend
-    C.rrect(104, 40, 124, h - 6, 5, fill=steel)       # spout
-    C.rrect(100, h - 12, 124, h, 4, fill=steel_d)     # mouth
-    C.rrect(50, 6, 64, 26, 4, fill=steel_d)           # valve stem
-    C.rrect(36, 0, 78, 10, 5, fill="coral")           # handle
+    C.rrect(0, 14, 16, 42, 5, fill=steel_d)           # wall plate
+    C.rrect(8, 20, w - 16, 36, 8, fill=steel)         # pipe
+    C.pieslice(w - 20, 36, 16, 270, 360, steel)       # bend
+    C.rrect(w - 20, 34, w, h - 6, 5, fill=steel)      # spout
+    C.rrect(w - 22, h - 11, w, h, 4, fill=steel_d)    # mouth
+    C.rrect(30, 6, 42, 22, 4, fill=steel_d)           # valve stem
+    C.rrect(18, 0, 54, 9, 4, fill="coral")            # handle
     C.end(shadow=SMALL_SHADOW)
-    C.rect(20, 27, 100, 31, (255, 255, 255, 160))
+    C.rect(14, 23, w - 20, 27, (255, 255, 255, 160))
     return C.image()
 
 
 def water_frame(k):
-    w, h = 44, 160
+    # from the tap's mouth down onto the basin's water when the water's middle stands 140 above the
+    # basin's; the splash ends the stream on the basin's surface
+    w, h = 44, 236
+    x0 = w / 2 + STREAM_SHIFT
     C = Canvas(w, h)
-    C.rrect(10, 0, w - 10, h, 10, fill=(120, 196, 240, 200))
-    C.rrect(15, 0, w - 15, h, 6, fill=(190, 230, 252, 220))
-    for i in range(5):
-        y = (i * 36 + k * 18) % h
-        C.line([(18, y), (18, y + 14)], (255, 255, 255, 230), 3)
-    C.ellipse(4, h - 18, w - 4, h, fill=(150, 210, 245, 160))
+    C.rrect(x0 - 10, 0, x0 + 10, h - 6, 10, fill=(120, 196, 240, 200))
+    C.rrect(x0 - 5, 0, x0 + 5, h - 6, 5, fill=(190, 230, 252, 220))
+    for i in range(7):
+        y = (i * 36 + k * 18) % (h - 20)
+        C.line([(x0 - 3, y), (x0 - 3, y + 14)], (255, 255, 255, 230), 3)
+    C.ellipse(x0 - 17, h - 16, x0 + 17, h, fill=(150, 210, 245, 170))
     return C.image()
 
 
