@@ -94,7 +94,7 @@ def tiles_bg(name):
 def wall_decor(C, w, t):
     """Patterned tiles above a mosaic border, high on the wall: on a tall screen the wall above the
     pieces of the games that stand at its foot shows them instead of plain tiles."""
-    for row in (2, 3):
+    for row in (3, 4):
         for col in range(w // t):
             if (row + col) % 2:
                 continue
@@ -102,7 +102,7 @@ def wall_decor(C, w, t):
             C.rect(cx - t / 2 + 2, cy - t / 2 + 2, cx + t / 2 - 1, cy + t / 2 - 1, (244, 250, 250, 200))
             C.star(cx, cy, 14, (126, 200, 220, 150), inner=0.45, points=4, rot=45)
             C.circle(cx, cy, 4, fill=(255, 205, 86, 170))
-    y0, y1 = 4 * t + 2, 4 * t + 34
+    y0, y1 = 5 * t + 2, 5 * t + 34
     C.rect(0, y0, w, y1, (236, 246, 246))
     C.rect(0, y0, w, y0 + 3, (120, 186, 200))
     C.rect(0, y1 - 3, w, y1, (120, 186, 200))
