@@ -30,7 +30,7 @@ GAMES = {
          ("pencilyellowhead.png", 280, 70, 0.8, 0), ("pencilyellow.png", 280, 134, 0.8, 0),
          ("effect.png", 330, 40, 0.8, 0)]),
     6: ("Brush count", "Brush as often as asked, then Done.", "teal", "gamelevel2_bg.png",
-        [("brush_right.png", 170, 125, 0.42, 0), ("yashua.png", 300, 140, 0.6, -20)]),
+        [("brush_right.png", 170, 58, 0.55, 0), ("yashua.png", 300, 140, 0.6, -20)]),
     7: ("Lid alignment", "Tap the lids until all sit straight.", "grey_d", "gamelevel1_bg.png",
         [("chalkline.png", 150, 95, 0.25, 0), ("chalkline.png", 250, 95, 0.25, 0),
          ("welllid.png", 150, 50, 0.85, 0), ("welllid.png", 250, 50, 0.85, 35),

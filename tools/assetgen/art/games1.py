@@ -360,7 +360,9 @@ def desk_bg(name):
     return C.image()
 
 
-PHONE_W, PHONE_H = 200, 360
+# 320 high and a hint 84 high: the charger, which rests 50 below the phone at the screen's middle,
+# shows its plug above the hint at the screen's foot on a 4:3 screen too.
+PHONE_W, PHONE_H = 200, 320
 
 
 def phone_body(C, broken=False):
@@ -381,10 +383,11 @@ def phone(name):
     phone_body(C)
     # battery outline centred on the screen; the fill (140 x 56) runs from x 30 to 170. Its empty
     # part is dark, so the white charge number on it reads at any charge.
-    C.rrect(24, 146, 176, 214, 10, fill="ink2")
-    C.rrect(24, 146, 176, 214, 10, outline="ink", width=4)
-    C.rrect(176, 166, 186, 194, 3, fill="ink")
-    C.text(PHONE_W / 2, 100, "Charge me!", 18, fill="ink2")
+    cy = PHONE_H / 2
+    C.rrect(24, cy - 34, 176, cy + 34, 10, fill="ink2")
+    C.rrect(24, cy - 34, 176, cy + 34, 10, outline="ink", width=4)
+    C.rrect(176, cy - 14, 186, cy + 14, 3, fill="ink")
+    C.text(PHONE_W / 2, cy - 76, "Charge me!", 18, fill="ink2")
     return C.image()
 
 
@@ -392,13 +395,14 @@ def phone(name):
 def phone_broken(name):
     C = Canvas(PHONE_W, PHONE_H)
     phone_body(C, broken=True)
-    C.line([(60, 40), (100, 130), (80, 180), (130, 250), (110, 316)], "white", 3)
-    C.line([(100, 130), (150, 150)], "white", 3)
-    C.line([(80, 180), (30, 200)], "white", 3)
+    cy = PHONE_H / 2
+    C.line([(60, 40), (100, cy - 50), (80, cy), (130, cy + 60), (110, PHONE_H - 44)], "white", 3)
+    C.line([(100, cy - 50), (150, cy - 30)], "white", 3)
+    C.line([(80, cy), (30, cy + 20)], "white", 3)
     for x, y, r in ((60, 50, 34), (120, 30, 40), (160, 70, 28)):
         C.circle(x, y, r, fill=(120, 126, 140, 200))
-    C.star(100, 180, 60, (255, 180, 60, 230), inner=0.45, points=8)
-    C.text(100, 180, "Too full!", 22, stroke=2, stroke_fill="red_d")
+    C.star(100, cy, 60, (255, 180, 60, 230), inner=0.45, points=8)
+    C.text(100, cy, "Too full!", 22, stroke=2, stroke_fill="red_d")
     return C.image()
 
 
@@ -437,14 +441,14 @@ def charger(name):
 
 @art("charge_prompt.png")
 def charge_prompt(name):
-    w, h = 470, 100
+    w, h = 470, 84
     C = Canvas(w, h)
     C.begin()
-    C.rrect(6, 6, w - 6, h - 8, 30, fill=(255, 255, 255, 235))
-    C.rrect(6, 6, w - 6, h - 8, 30, outline="green", width=3)
+    C.rrect(6, 6, w - 6, h - 8, 26, fill=(255, 255, 255, 235))
+    C.rrect(6, 6, w - 6, h - 8, 26, outline="green", width=3)
     C.end(shadow=SMALL_SHADOW)
-    C.text(w / 2, 34, "Hold to charge.", 22, fill="ink")
-    C.text(w / 2, 64, "Let go between 90 and 100!", 20, fill="green_d")
+    C.text(w / 2, 28, "Hold to charge.", 20, fill="ink")
+    C.text(w / 2, 53, "Let go between 90 and 100!", 18, fill="green_d")
     return C.image()
 
 
@@ -694,51 +698,54 @@ def brush_times(name):
     return C.image()
 
 
-TOOTH_TOP = 220      # the tooth spans rows 220 to 600 of the 480 x 860 picture
+# The tooth spans rows 376 to 642 of the 480 x 860 picture (its drawing is 380 high, scaled by 0.7):
+# the picture stands on the screen's foot, so on a 4:3 screen the tooth ends under the "Brush N
+# times" row, and the toothbrush (240 below the picture's middle) lies just under it.
+TOOTH_TOP, TOOTH_SCALE = 376, 0.7
 
 
 def tooth_picture(state):
     w, h = 480, 860
     C = Canvas(w, h, ss=2)
-    cx, top = 240, TOOTH_TOP
+    cx, top, k = 240, TOOTH_TOP, TOOTH_SCALE
+
+    def X(dx):
+        return cx + dx * k
+
+    def Y(dy):
+        return top + dy * k
+
     C.begin()
-    C.circle(cx, top + 190, 200, fill=(255, 255, 255, 120))
+    C.circle(cx, Y(190), 200 * k, fill=(255, 255, 255, 120))
     C.end()
+
     def silhouette(col, g):
-        C.ellipse(cx - 120 - g, top + 10 - g, cx + 10 + g, top + 170 + g, fill=col)
-        C.ellipse(cx - 10 - g, top + 10 - g, cx + 120 + g, top + 170 + g, fill=col)
-        C.rrect(cx - 115 - g, top + 80 - g, cx + 115 + g, top + 250 + g, 60, fill=col)
-        C.poly([(cx - 110 - g, top + 200), (cx - 30 + g, top + 200), (cx - 30 + g, top + 350), (cx - 90 - g, top + 370)],
-               fill=col)
-        C.poly([(cx + 30 - g, top + 200), (cx + 110 + g, top + 200), (cx + 90 + g, top + 370), (cx + 30 - g, top + 350)],
-               fill=col)
-        C.ellipse(cx - 100 - g, top + 330 - g, cx - 30 + g, top + 380 + g, fill=col)
-        C.ellipse(cx + 30 - g, top + 330 - g, cx + 100 + g, top + 380 + g, fill=col)
+        C.ellipse(X(-120) - g, Y(10) - g, X(10) + g, Y(170) + g, fill=col)
+        C.ellipse(X(-10) - g, Y(10) - g, X(120) + g, Y(170) + g, fill=col)
+        C.rrect(X(-115) - g, Y(80) - g, X(115) + g, Y(250) + g, 60 * k, fill=col)
+        C.poly([(X(-110) - g, Y(200)), (X(-30) + g, Y(200)), (X(-30) + g, Y(350)), (X(-90) - g, Y(370))], fill=col)
+        C.poly([(X(30) - g, Y(200)), (X(110) + g, Y(200)), (X(90) + g, Y(370)), (X(30) - g, Y(350))], fill=col)
+        C.ellipse(X(-100) - g, Y(330) - g, X(-30) + g, Y(380) + g, fill=col)
+        C.ellipse(X(30) - g, Y(330) - g, X(100) + g, Y(380) + g, fill=col)
+
     C.begin()
-    silhouette((150, 190, 214), 5)
-    white = (255, 255, 255) if state != "dirty" else (252, 246, 226)
-    C.ellipse(cx - 120, top + 10, cx + 10, top + 170, fill=white)
-    C.ellipse(cx - 10, top + 10, cx + 120, top + 170, fill=white)
-    C.rrect(cx - 115, top + 80, cx + 115, top + 250, 60, fill=white)
-    C.poly([(cx - 110, top + 200), (cx - 30, top + 200), (cx - 30, top + 350), (cx - 90, top + 370)], fill=white)
-    C.poly([(cx + 30, top + 200), (cx + 110, top + 200), (cx + 90, top + 370), (cx + 30, top + 350)], fill=white)
-    C.ellipse(cx - 100, top + 330, cx - 30, top + 380, fill=white)
-    C.ellipse(cx + 30, top + 330, cx + 100, top + 380, fill=white)
+    silhouette((150, 190, 214), 4)
+    silhouette((255, 255, 255) if state != "dirty" else (252, 246, 226), 0)
     C.end(shadow=(0, 6, 8, 90))
     mood = {"dirty": "flat", "right": "happy", "wrong": "sad"}[state]
-    face(C, cx, top + 160, 70, mood)
+    face(C, cx, Y(160), 70 * k, mood)
     if state in ("dirty", "wrong"):
         rnd = random.Random(9)
         for _ in range(9):
-            x = cx + rnd.uniform(-95, 95)
-            y = top + rnd.uniform(40, 280)
-            C.circle(x, y, rnd.uniform(7, 14), fill=(214, 196, 110, 170))
+            x = X(rnd.uniform(-95, 95))
+            y = Y(rnd.uniform(40, 280))
+            C.circle(x, y, rnd.uniform(7, 14) * k, fill=(214, 196, 110, 170))
     if state == "right":
-        for x, y, r in ((cx - 120, top + 30, 22), (cx + 130, top + 80, 16), (cx + 100, top - 10, 12)):
-            C.star(x, y, r, "sun", inner=0.35, points=4)
+        for x, y, r in ((-120, 30, 22), (130, 80, 16), (100, -10, 12)):
+            C.star(X(x), Y(y), r * k, "sun", inner=0.35, points=4)
     if state == "wrong":
-        C.circle(cx + 120, top + 40, 34, fill="red")
-        icon_cross(C, cx + 120, top + 40, 56)
+        C.circle(X(120), Y(40), 34 * k, fill="red")
+        icon_cross(C, X(120), Y(40), 56 * k)
     return C.image()
 
 
