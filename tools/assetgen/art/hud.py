@@ -286,8 +286,9 @@ def result_panel(name):
     C.rrect(40, 28, w - 40, 196, 40, fill=(255, 220, 140, 110))
     # empty crown and star places (positions fixed by the results layer, from the top)
     icon_crown(C, w / 2, 68, 84, (230, 222, 206))
-    for dx, dy in STAR_SLOTS:
-        C.rounded_star(w / 2 + dx, dy, 28, (232, 224, 210))
+    # each place turned like the star that lands on it (result_star), so none peeks out beside it
+    for k, (dx, dy) in enumerate(STAR_SLOTS, start=1):
+        C.rounded_star(w / 2 + dx, dy, 28, (232, 224, 210), rot=(k - 3) * 6)
     # score and best rows (labels centred at x 215, 267 and 303 from the top)
     for y, cap, col in ((h - 333, "Score", "teal"), (h - 297, "Best", "sun_d")):
         C.rrect(40, y - 20, w - 40, y + 20, 20, fill=lighter(col, 0.75))
