@@ -104,14 +104,16 @@ def play_button(name):
     return button(240, 96, "Play", "green", icon=lambda C, x, y, s: icon_play(C, x, y, s * 1.3))
 
 
+# The settings and about buttons stand 5/48 of the height apart, 67 units on a 640-high screen:
+# drawn 66 across in their 84-unit pictures (which keep the touch area) they never meet.
 @art("setup.png")
 def setup_button(name):
-    return round_button(84, "teal", lambda C, x, y, s: icon_gear(C, x, y, s, hole="teal"))
+    return round_button(84, "teal", lambda C, x, y, s: icon_gear(C, x, y, s, hole="teal"), pad=9)
 
 
 @art("about.png")
 def about_button(name):
-    return round_button(84, "sun_d", icon_info)
+    return round_button(84, "sun_d", icon_info, pad=9)
 
 
 @art("VSmodelimage.png")
