@@ -10,8 +10,9 @@ after a change of art or layout) can be laid side by side. Three players are tou
 - a first run: the main menu and its panels (settings, about, the exit dialog), the pager on the
   first course, level 1's intro, play, pause panel, the continue offer when the time is up, and
   the results after it;
-- a player who has opened every level with stars and crowns: the three course maps, every level's
-  intro and its play screen a few seconds in, and the two-player menu;
+- a player who has opened every level with stars and crowns: the three course maps and the
+  closing page, every level's intro and its play screen a few seconds in, and the two-player
+  menu;
 - the same player on a level file that puts level 1's first four stars within reach: the results
   as the stars come in and once the new-record badge and the buttons are in.
 A screen is reached as a player would, by tapping what the dumped scene shows where it is.
@@ -137,6 +138,8 @@ def progressed(tour):
         if course < 2:
             tour.lines += SWIPE
     pager = list(tour.lines)
+    tour.lines += SWIPE
+    tour.shot("closing-page")
     tour.run()
     for level in range(1, LEVELS + 1):
         # from the last course's page back to the level's own
