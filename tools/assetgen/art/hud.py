@@ -290,8 +290,10 @@ def result_panel(name):
     for k, (dx, dy) in enumerate(STAR_SLOTS, start=1):
         C.rounded_star(w / 2 + dx, dy, 28, (232, 224, 210), rot=(k - 3) * 6)
     # score and best rows (labels centred at x 215, 267 and 303 from the top)
+    # 34 high: the rows are 36 apart, and on a 640-high screen the retry button comes up to just
+    # under the best row
     for y, cap, col in ((h - 333, "Score", "teal"), (h - 297, "Best", "sun_d")):
-        C.rrect(40, y - 20, w - 40, y + 20, 20, fill=lighter(col, 0.75))
+        C.rrect(40, y - 17, w - 40, y + 17, 17, fill=lighter(col, 0.75))
         C.text(56, y, cap, 18, fill=darker(col, 0.2), anchor="lm")
     panel_floor(C, w, h)
     return C.image()
