@@ -289,8 +289,12 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     const int x0 = int(std::lround(src.minX() * sx)), x1 = int(std::lround(src.maxX() * sx));
     const int y0 = int(std::lround(src.minY() * sy)), y1 = int(std::lround(src.maxY() * sy));
     const SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
-    SDL_SetTextureBlendMode(tex, data->opaque && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (nearZero(p.b, size) && nearZero(p.c, size)) {
+    const bool axisAligned = nearZero(p.b, size) && nearZero(p.c, size);
+    // An opaque picture copies without blending, unless it is turned: the software renderer then
+    // masks the corners the turn leaves empty, far slower than blending them away.
+    SDL_SetTextureBlendMode(tex, data->opaque && opacity == 255 && axisAligned ? SDL_BLENDMODE_NONE
+                                                                               : SDL_BLENDMODE_BLEND);
+    if (axisAligned) {
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
         copyAxisAligned(tex, from, dst, p);
