@@ -52,6 +52,8 @@ CourseMapLayer::Rows CourseMapLayer::rowsFor(float H) {
     // the arrows, with the spacing of the 720 layout, and the cards shrink to fit.
     const float floor = H / 32 + 28;
     if (float(rows.R0 - 2 * rows.G) - kRowBelow >= floor - 4) return rows;
+    // The back button reaches 36 below the top bar's line; a total panel reaches 32 either side
+    // of its centre (the visible plate 26).
     rows.P = int(H * 13 / 14 - 36 - 30);
     const float gridTop = float(rows.P) - 34;
     const float k = std::min(1.0f, (gridTop - floor) / (2 * 180 + kRowAbove + kRowBelow));
