@@ -62,10 +62,10 @@ int runWindow(const stage::LaunchOptions& o) {
         return 1;
     }
     stage::Stage& stage = stage::Stage::get();
-    // The main menu's pictures decode on worker threads while the renderer (which takes a while)
-    // is created. The audio device opens here: opened on a thread beside the renderer's creation,
-    // sounds sometimes failed to load in the window test (a race inside SDL's audio set-up).
-    stage.setAudio(std::make_unique<stage::SdlAudio>(stage::SdlAudio::Opening::Now));
+    // The audio device opens on a thread of its own (a missing one can take a while to give up
+    // on) and the main menu's pictures decode on worker threads, while the renderer (which takes
+    // a while too) is created. Sounds asked for before the device is open come a moment later.
+    stage.setAudio(std::make_unique<stage::SdlAudio>(stage::SdlAudio::Opening::Aside));
     stage.setHost(std::make_unique<DesktopHost>(hostOptions(o)));
     AppDelegate app;
     if (!app.didFinishLaunching()) return 1;

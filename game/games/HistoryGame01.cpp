@@ -14,6 +14,9 @@ using namespace stage;
 
 namespace {
 const char* const kPanelFrames[] = {"xishoushoujibg.png", "xishouqianbaobg.png", "xishouyaoshibg.png"};
+// How far the water's middle stands above the basins' middle: the stream then falls from the taps
+// onto the basins' water and the washing hands sit in the basins.
+constexpr float kWashAboveBasin = 140;
 } // namespace
 
 bool HistoryGame01::init() {
@@ -29,6 +32,12 @@ float HistoryGame01::columnCentre(int column) const {
     return View::width() * static_cast<float>(2 * column - 1) / 6;
 }
 
+// The panels stand on the foot of the screen whatever its height, so the taps, the water and the
+// hands take their height from the basins on them rather than from the screen's middle.
+float HistoryGame01::washLine() const {
+    return basinY_ + kWashAboveBasin;
+}
+
 int HistoryGame01::getRunningColumn() const {
     for (int k = 0; k < 3; ++k)
         if (running_[k]) return k + 1;
@@ -38,31 +47,28 @@ int HistoryGame01::getRunningColumn() const {
 void HistoryGame01::buildGame() {
     SpriteBatch* batch = gameBatch();
     if (!batch) return;
-    const float H = View::height();
-    const float tapY = H * 0.5f + frameSize("water1.png").height * 0.5f;
-    float basinY = 0;
     for (int k = 1; k <= 3; ++k) {
         const float x = columnCentre(k);
         if (Sprite* panel = Sprite::createWithFrame(kPanelFrames[k - 1])) {
             panel->setPosition(x, panel->getContentSize().height * 0.5f);
-            if (k == 1) basinY = panel->getContentSize().height * 0.5f;
+            if (k == 1) basinY_ = panel->getContentSize().height * 0.5f;
             batch->addChild(panel, 2, kPanelTags[k - 1]);
             panels_[k - 1] = panel;
         }
         if (Sprite* basin = Sprite::createWithFrame("wash.png")) {
-            basin->setPosition(x, basinY);
+            basin->setPosition(x, basinY_);
             batch->addChild(basin, 3);
         }
         if (Sprite* tap = Sprite::createWithFrame("water_faucet.png")) {
             tap->setAnchorPoint({1, 0});
-            tap->setPosition(x + 5, tapY);
+            tap->setPosition(x + 5, washLine() + frameSize("water1.png").height * 0.5f);
             batch->addChild(tap, 4);
         }
     }
     water_ = SWSpritePlayForTexturePacker::createPlay("water", 1, 2, 0.3f, true);
     if (water_) {
         water_->setVisible(false);
-        water_->setPosition(columnCentre(1), H * 0.5f);
+        water_->setPosition(columnCentre(1), washLine());
         batch->addChild(water_, 5, kTagWater);
     }
 }
@@ -74,7 +80,7 @@ void HistoryGame01::gamelevel() {
     running_[d - 1] = true;
     if (water_) {
         water_->setVisible(true);
-        water_->setPosition(columnCentre(d), View::height() * 0.5f);
+        water_->setPosition(columnCentre(d), washLine());
     }
     const float t = static_cast<float>(Chance::between(5, 20)) * 0.1f;
     unschedule("updatetime");
@@ -110,7 +116,7 @@ void HistoryGame01::touchEnded(Touch*) {
 void HistoryGame01::wash(int column) {
     SpriteBatch* batch = gameBatch();
     if (!batch) return;
-    const float x = columnCentre(column), y = View::height() * 0.5f - 100;
+    const float x = columnCentre(column), y = washLine() - 100;
     showHand(x);
     Sprite* spray = SWSpritePlayForTexturePacker::createPlay("waterspray", 1, 2, 0.3f, true);
     if (spray) {
@@ -131,7 +137,7 @@ void HistoryGame01::wash(int column) {
 void HistoryGame01::showHand(float x) {
     Sprite* hand = Sprite::createWithFrame("hand1.png");
     if (!hand) return;
-    hand->setPosition(x, View::height() * 0.5f - 150);
+    hand->setPosition(x, washLine() - 150);
     hand->runAction(Sequence::create(Animate::create({"hand1.png", "hand2.png", "hand1.png"}, 0.1f),
                                      DelayTime::create(0.1f), RemoveSelf::create()));
     gameBatch()->addChild(hand, 6);
@@ -140,7 +146,7 @@ void HistoryGame01::showHand(float x) {
 void HistoryGame01::floatUp(const char* frame, float x, int z) {
     Sprite* sign = Sprite::createWithFrame(frame);
     if (!sign) return;
-    sign->setPosition(x, View::height() * 0.5f - 100);
+    sign->setPosition(x, washLine() - 100);
     sign->runAction(
         Sequence::create(MoveBy::create(0.2f, {0, 80}), DelayTime::create(0.1f), RemoveSelf::create()));
     gameBatch()->addChild(sign, z);

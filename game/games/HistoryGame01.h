@@ -35,11 +35,13 @@ protected:
 
 private:
     float columnCentre(int column) const;
+    float washLine() const;
     int takenColumn(const stage::Touch* touch) const;
     void wash(int column);
     void showHand(float x);
     void floatUp(const char* frame, float x, int z);
 
+    float basinY_ = 0;
     int washes_ = 0;
     std::array<bool, 3> running_{true, false, false};
     std::array<bool, 3> open_{true, true, true};

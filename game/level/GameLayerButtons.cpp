@@ -184,10 +184,11 @@ void GameLayer::starAction(float) {
     if (++burstCount_ < 3) return;
     unschedule("starAction");
     if (auto* badge = Sprite::createWithFrame("newrecord.png")) {
-        // Beside the crown, 85 below the panel's top: on a 1040-high screen that is 33/48 of the
-        // height; on shorter ones it keeps the badge off the fifth star.
+        // Between the crown and the close button, 42 below the panel's top, above the fourth and
+        // fifth stars. The panel is centred on the screen, so a place taken from the screen's
+        // height (33/48 of it) would sit on the stars of every screen shorter than 1040.
         const float panelTop = View::height() * 0.5f + (panel_ ? panel_->getContentSize().height * 0.5f : 0);
-        badge->setPosition(W * 3 / 4, panel_ ? panelTop - 85 : View::height() * 33 / 48);
+        badge->setPosition(W * 3 / 4, panel_ ? panelTop - 42 : View::height() * 33 / 48);
         badge->setScale(3.0f);
         badge->runAction(ScaleTo::create(0.5f, 1.0f));
         hudBatch_->addChild(badge, 10);

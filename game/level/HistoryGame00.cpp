@@ -3,6 +3,7 @@
 
 #include "host/HostLink.h"
 #include "level/LevelTable.h"
+#include "level/PlayKit.h"
 #include "state/DataModel.h"
 #include "ui/Screens.h"
 #include "ui/SpriteButton.h"
@@ -15,6 +16,8 @@
 #include "stage/scene/BitmapLabel.h"
 #include "stage/scene/Sprite.h"
 
+#include <algorithm>
+
 using namespace stage;
 
 namespace {
@@ -24,6 +27,20 @@ constexpr int kBackTag = 103;
 
 bool knownClass(int c) {
     return c >= 1 && c <= 18;
+}
+
+// The picture's frame is drawn down to 10 units above its foot (a shadow below that); the
+// best-score plate's body begins 2 units under its top.
+constexpr float kFrameShadow = 10, kPlateInset = 2, kClearance = 4;
+
+// On a short screen the picture's frame would reach down over the best-score plate, which stands
+// closer below it; the frame and the picture then shrink about their centre to end above it.
+float cardScale() {
+    const float H = View::height();
+    const float plateTop = H * 21 / 48 + frameSize("menuhistoryscore.png").height / 2 - kPlateInset;
+    const float reach = frameSize("gametilebg.png").height / 2 - kFrameShadow;
+    if (reach <= 0) return 1;
+    return std::clamp((H * 8 / 12 - plateTop - kClearance) / reach, 0.5f, 1.0f);
 }
 } // namespace
 
@@ -90,6 +107,7 @@ bool HistoryGame00::init() {
         back->setPositionX(back->getContentSize().width * 0.5f + 10);
     if (auto* frame = Sprite::createWithFrame("gametilebg.png")) {
         frame->setPosition(W * 0.5f, H * 8 / 12);
+        frame->setScale(cardScale());
         pictureBatch_->addChild(frame, 2);
     }
 
@@ -126,6 +144,7 @@ void HistoryGame00::gameintroduce() {
         showstart();
         return;
     }
+    picture->setScale(cardScale());
     picture->setPosition(W * 0.5f, H + picture->getContentSize().height * 0.5f);
     pictureBatch_->addChild(picture, 3);
     picture->runAction(Sequence::create(MoveTo::create(0.4f, {W * 0.5f, H * 8 / 12}),

@@ -19,10 +19,14 @@ constexpr stage::Color3 kGrey{80, 80, 80};
 constexpr stage::Color3 kWhite{255, 255, 255};
 constexpr float kUnlockDelay = 1.0f;
 
-// A bitmap-font number on a panel, centred at a fraction of its width.
-void addPanelLabel(stage::Node* panel, const std::string& text, float widthFraction) {
+// A bitmap-font number on a panel at a fraction of its width. The panel's slash stands half-way
+// between the count and the maximum; the count leans left of its place and the maximum right of
+// its own (anchor 0.7 and 0.3), so one or two digits of either keep clear of the slash.
+enum class Lean { Left, Right };
+void addPanelLabel(stage::Node* panel, const std::string& text, float widthFraction, Lean lean) {
     if (auto* label = stage::BitmapLabel::create(text, "ziti.fnt")) {
         stage::Size s = panel->getContentSize();
+        label->setAnchorPoint({lean == Lean::Left ? 0.7f : 0.3f, 0.5f});
         label->setPosition(s.width * widthFraction, s.height / 2 + 2);
         panel->addChild(label);
     }
@@ -34,9 +38,29 @@ int CourseMapLayer::classForLevel(int level) {
     return level >= 1 && level <= 6 ? kFirstCourse[level - 1] : level;
 }
 
+namespace {
+// A row reaches 89 above its centre (the crown's top) and 85 below it (the star places' bottom).
+constexpr float kRowAbove = 89, kRowBelow = 85;
+} // namespace
+
 CourseMapLayer::Rows CourseMapLayer::rowsFor(float H) {
     if (H == 720) return {489, 603, 180};
-    return {int(H * 16 / 25), int(H * 125 / 160), 195};
+    Rows rows{int(H * 16 / 25), int(H * 125 / 160), 195};
+    // Above the page arrows and dots (their tops stand 26 above H/32) these rows fit from about
+    // 805 units up; on a shorter screen the bottom row would run off it and the totals lie over
+    // the top row. There the grid is fitted between the totals, just under the back button, and
+    // the arrows, with the spacing of the 720 layout, and the cards shrink to fit.
+    const float floor = H / 32 + 28;
+    if (float(rows.R0 - 2 * rows.G) - kRowBelow >= floor - 4) return rows;
+    // The back button reaches 36 below the top bar's line; a total panel reaches 32 either side
+    // of its centre (the visible plate 26).
+    rows.P = int(H * 13 / 14 - 36 - 30);
+    const float gridTop = float(rows.P) - 34;
+    const float k = std::min(1.0f, (gridTop - floor) / (2 * 180 + kRowAbove + kRowBelow));
+    rows.G = int(180 * k);
+    rows.R0 = int(gridTop - kRowAbove * k);
+    rows.cardScale = k;
+    return rows;
 }
 
 bool CourseMapLayer::getLevelopen(int level) const {
@@ -54,6 +78,15 @@ stage::Vec2 CourseMapLayer::placeOf(int p) const {
     return {p % 2 == 0 ? W / 4 : W * 3 / 4, float(R0 - G * (p / 2))};
 }
 
+stage::Vec2 CourseMapLayer::onCard(int p, float dx, float dy) const {
+    stage::Vec2 at = placeOf(p);
+    return {at.x + dx * cardScale, at.y + dy * cardScale};
+}
+
+void CourseMapLayer::sizeToCard(stage::Node* piece) const {
+    if (cardScale != 1) piece->setScale(cardScale);
+}
+
 stage::Sprite* CourseMapLayer::picture(int p) const {
     if (!Levelimagenode) return nullptr;
     return dynamic_cast<stage::Sprite*>(Levelimagenode->getChildByTag(firstLevel() - 1 + p));
@@ -63,7 +96,7 @@ bool CourseMapLayer::initCourse(int courseNumber) {
     if (!Layer::init()) return false;
     course = std::clamp(courseNumber, 1, 3);
     Rows rows = rowsFor(View::size().height);
-    R0 = rows.R0, P = rows.P, G = rows.G;
+    R0 = rows.R0, P = rows.P, G = rows.G, cardScale = rows.cardScale;
     Levelopen.fill(false);
     DataModel* model = DataModel::getInstance();
     propNum = model->getPropNum();
@@ -123,14 +156,14 @@ void CourseMapLayer::buildPanels() {
     if (auto* starPanel = stage::Sprite::createWithFrame("XingXing.png")) {
         starPanel->setPosition(W / 4, float(P));
         addChild(starPanel, 1);
-        addPanelLabel(starPanel, std::to_string(stars), 11.0f / 40);
-        addPanelLabel(starPanel, std::to_string(30 * course), 24.0f / 40);
+        addPanelLabel(starPanel, std::to_string(stars), 11.0f / 40, Lean::Left);
+        addPanelLabel(starPanel, std::to_string(30 * course), 24.0f / 40, Lean::Right);
     }
     if (auto* crownPanel = stage::Sprite::createWithFrame("HuangGuan.png")) {
         crownPanel->setPosition(W * 3 / 4, float(P));
         addChild(crownPanel, 1);
-        addPanelLabel(crownPanel, std::to_string(crowns), 11.0f / 40);
-        addPanelLabel(crownPanel, std::to_string(6 * course), 24.0f / 40);
+        addPanelLabel(crownPanel, std::to_string(crowns), 11.0f / 40, Lean::Left);
+        addPanelLabel(crownPanel, std::to_string(6 * course), 24.0f / 40, Lean::Right);
     }
 }
 
@@ -141,14 +174,17 @@ void CourseMapLayer::buildPictures() {
         std::string name = "levelimage" + std::to_string(classForLevel(level)) + ".png";
         if (auto* pic = stage::Sprite::createWithFrame(name)) {
             pic->setPosition(at);
+            sizeToCard(pic);
             Levelimagenode->addChild(pic, 1, level - 1);
         }
         if (auto* box = stage::Sprite::createWithFrame("box.png")) {
             box->setPosition(at);
+            sizeToCard(box);
             Menuimagenode->addChild(box, 1);
         }
         if (auto* number = stage::BitmapLabel::create(std::to_string(level), "guankaNum.fnt")) {
-            number->setPosition(at.x - 70, at.y + 55);
+            number->setPosition(onCard(p, -70, 55));
+            sizeToCard(number);
             addChild(number, 1);
         }
     }
@@ -217,8 +253,8 @@ void CourseMapLayer::startbg() {
             continue;
         }
         if (auto* lock = stage::Sprite::createWithFrame("boxlock.png")) {
-            stage::Vec2 at = placeOf(p);
-            lock->setPosition(at.x, at.y - 10);
+            lock->setPosition(onCard(p, 0, -10));
+            sizeToCard(lock);
             Menuimagenode->addChild(lock, 3, kLockTagBase + level - 1);
         }
         if (stage::Sprite* pic = picture(p)) pic->setColor(kGrey);
@@ -228,27 +264,29 @@ void CourseMapLayer::startbg() {
 void CourseMapLayer::drawOpen(int p) {
     DataModel* model = DataModel::getInstance();
     int c = classForLevel(firstLevel() + p);
-    stage::Vec2 at = placeOf(p);
     stage::Sprite* pic = picture(p);
-    float x = pic ? pic->getPositionX() : at.x, y = pic ? pic->getPositionY() : at.y;
     float h = pic ? pic->getContentSize().height : 0;
     int stars = std::clamp(model->getLevelstar(c), 0, 5);
     for (int k = 0; k < 5; ++k) {
-        stage::Vec2 place{x - 60 + 30 * k, y - h / 2};
+        stage::Vec2 place = onCard(p, -60.0f + 30 * k, -h / 2);
         if (auto* slot = stage::Sprite::createWithFrame("boxstart_bg.png")) {
             slot->setPosition(place);
+            sizeToCard(slot);
             Menuimagenode->addChild(slot, 2);
         }
         if (k >= stars) continue;
         if (auto* star = stage::Sprite::createWithFrame("boxstart.png")) {
             star->setPosition(place);
+            sizeToCard(star);
             Menuimagenode->addChild(star, 3);
         }
     }
+    // The crown stands at 16/40 or 36/40 of the width: 72 right of the card's centre.
     float W = View::size().width;
     if (auto* crown =
             stage::Sprite::createWithFrame(model->getCrownNum(c) == 1 ? "diadema_L.png" : "diadema_B.png")) {
-        crown->setPosition(p % 2 == 0 ? W * 16 / 40 : W * 36 / 40, at.y + 70);
+        crown->setPosition(onCard(p, (p % 2 == 0 ? W * 16 / 40 : W * 36 / 40) - placeOf(p).x, 70));
+        sizeToCard(crown);
         Menuimagenode->addChild(crown, 4);
     }
     Levelopen[size_t(p)] = true;
@@ -262,9 +300,9 @@ void CourseMapLayer::unlock() {
         return;
     }
     stage::Stage::get().audio().playEffect("deblocking_music.mp3");
-    box->runAction(
-        stage::Sequence::create(stage::MoveBy::create(0.5f, {0, -50}), stage::FadeOut::create(0.5f),
-                                stage::CallFunc::create([this](stage::Node* b) { unlockover(b); })));
+    box->runAction(stage::Sequence::create(
+        stage::MoveBy::create(0.5f, {0, -50 * cardScale}), stage::FadeOut::create(0.5f),
+        stage::CallFunc::create([this](stage::Node* b) { unlockover(b); })));
 }
 
 void CourseMapLayer::unlockover(stage::Node* box) {

@@ -32,9 +32,11 @@ public:
 
     // The class number that plays level L (1..18).
     static int classForLevel(int level);
-    // Layout of the rows for a visible height: y of the top row, of the total panels, row spacing.
+    // Layout of the rows for a visible height: y of the top row, of the total panels, row spacing,
+    // and the size of the cards (1 but on screens too short for the grid at full size).
     struct Rows {
         int R0, P, G;
+        float cardScale = 1;
     };
     static Rows rowsFor(float H);
 
@@ -54,6 +56,9 @@ private:
     void addArrow(int tag, stage::Vec2 at, bool pointsLeft, int targetPage);
     void drawOpen(int position);
     stage::Vec2 placeOf(int position) const;
+    // A point on a card given from its centre in full-size units, and a sprite sized to the cards.
+    stage::Vec2 onCard(int position, float dx, float dy) const;
+    void sizeToCard(stage::Node* piece) const;
     stage::Sprite* picture(int position) const;
     int firstLevel() const { return (course - 1) * 6 + 1; }
 
@@ -71,6 +76,7 @@ private:
     int propNum = 0;
     int unboxlocknum = 0;
     int R0 = 0, P = 0, G = 0;
+    float cardScale = 1;
     stage::Vec2 touchBegin, touchNow;
     bool tapValid = false;
     // Arrows by tag with the page each one turns to.

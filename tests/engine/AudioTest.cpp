@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+
+extern char** environ;
 
 using namespace stage;
 namespace fs = std::filesystem;
@@ -53,6 +58,19 @@ std::string silentMp3() {
     for (int i = 0; i < 30; ++i)
         out += frame;
     return out;
+}
+
+// Runs a program to its end; its exit status, or -1 when it could not run or did not exit.
+int runToEnd(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 class SdlAudioTest : public ::testing::Test {
@@ -176,4 +194,46 @@ TEST_F(SdlAudioTest, OpenedAsideKeepsTheMusicAskedForMeanwhile) {
     audio.reset(); // waits for the opening thread's preloads
     ASSERT_EQ(lines.size(), 1u) << "the missing device is reported once";
     EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
+}
+
+// A driver that starts but whose device cannot be opened (SDL's file writer, aimed at a folder
+// that does not exist) falls back to the silent driver wherever the device is opened, says so
+// once, and keeps the music asked for meanwhile.
+TEST_F(SdlAudioTest, FallsBackToTheSilentDriverWhenTheDeviceWillNotOpen) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "no-such-folder" / "out.raw").c_str(), 1);
+    for (SdlAudio::Opening opening : {SdlAudio::Opening::Now, SdlAudio::Opening::Aside}) {
+        SCOPED_TRACE(opening == SdlAudio::Opening::Now ? "now" : "aside");
+        lines.clear();
+        audio = std::make_unique<SdlAudio>(opening);
+        audio->setEffectsVolume(0);
+        audio->playMusic("tone.mp3", true);
+        ASSERT_TRUE(audio->isOpen());
+        EXPECT_EQ(audio->driver(), "dummy");
+        EXPECT_TRUE(audio->isMusicPlaying());
+        EXPECT_GT(audio->playEffect("tone.wav"), 0);
+        audio.reset();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+}
+
+// The windowed game opens the device aside while the first screen's pictures decode on several
+// workers at once. Both make SDL set up things it keeps for the whole run, and a start where they
+// met left it unable to load any sound (about one start in sixty here before SDL was set up once
+// ahead of the threads). Each start is a fresh process, the pictures starting a little later each
+// time, so that the starts sweep the moments at which the two can meet.
+TEST_F(SdlAudioTest, SoundsLoadWhenTheDeviceOpensAsPicturesDecode) {
+    constexpr int kStarts = 300;
+    const std::vector<std::string> pictures = {"image.png", "sheet.png", "other.png", "digits.png"};
+    for (int start = 0; start < kStarts; ++start) {
+        const int delayMicroseconds = start * 3;
+        std::vector<std::string> args = {AUDIO_START_PROBE, dir.string(), std::to_string(delayMicroseconds)};
+        for (int copy = 0; copy < 2; ++copy)
+            for (const std::string& picture : pictures)
+                args.push_back(TEST_FIXTURES_DIR "/" + picture);
+        ASSERT_EQ(runToEnd(args), 0) << "start " << start << ", pictures " << delayMicroseconds
+                                     << " us after the audio";
+    }
 }

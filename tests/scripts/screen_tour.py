@@ -6,12 +6,15 @@ Usage: tests/scripts/screen_tour.py build/game/tidytherapy OUT_DIR [--assets DIR
        of the game's resources, say the art before a change)
 
 The shots go to OUT_DIR/WxH/NAME.png, the same names at every size, so two tours (before and
-after a change of art or layout) can be laid side by side. Two players are toured:
+after a change of art or layout) can be laid side by side. Three players are toured:
 - a first run: the main menu and its panels (settings, about, the exit dialog), the pager on the
   first course, level 1's intro, play, pause panel, the continue offer when the time is up, and
   the results after it;
-- a player who has opened every level with stars and crowns: the three course maps, every level's
-  intro and its play screen a few seconds in, and the two-player menu.
+- a player who has opened every level with stars and crowns: the three course maps and the
+  closing page, every level's intro and its play screen a few seconds in, and the two-player
+  menu;
+- the same player on a level file that puts level 1's first four stars within reach: the results
+  as the stars come in and once the new-record badge and the buttons are in.
 A screen is reached as a player would, by tapping what the dumped scene shows where it is.
 """
 import base64
@@ -23,6 +26,7 @@ import tempfile
 
 SIZES = ["480x640", "480x720", "480x854", "480x1040", "1080x2340"]
 LEVELS = 18
+REPO_ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 # A swipe from one course page to the next (on a short screen the page's arrow lies close to a card).
 SWIPE = ["down 0 420 300", "move 0 350 300", "move 0 250 300", "move 0 150 300", "move 0 60 300",
          "up 0 60 300", "wait 1.5"]
@@ -54,9 +58,10 @@ def progressed_data():
 class Tour:
     """One player's way through the game at one window size: script lines that grow as it goes."""
 
-    def __init__(self, game, size, work, out, assets=None):
+    def __init__(self, game, size, work, out, assets=None, level_data=None):
         self.game, self.size, self.work, self.out = game, size, work, out
         self.options = ["--assets", assets] if assets else []
+        self.level_data = level_data
         self.lines = ["wait 0.5"]
 
     def run(self, extra=()):
@@ -64,6 +69,9 @@ class Tour:
         with open(path, "w") as f:
             f.write("\n".join(self.lines + list(extra)) + "\n")
         data = tempfile.mkdtemp(dir=self.work)
+        if self.level_data:
+            with open(os.path.join(data, "levelData.xml"), "w") as f:
+                f.write(self.level_data)
         subprocess.run([self.game, "--headless", "--size", self.size, "--data-dir", data, "--import-dir",
                         self.work, "--script", path] + self.options, check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
@@ -130,6 +138,8 @@ def progressed(tour):
         if course < 2:
             tour.lines += SWIPE
     pager = list(tour.lines)
+    tour.lines += SWIPE
+    tour.shot("closing-page")
     tour.run()
     for level in range(1, LEVELS + 1):
         # from the last course's page back to the level's own
@@ -145,6 +155,38 @@ def progressed(tour):
     tour.lines = ["wait 0.5"]
     tour.tap("VSmodelimage.png", lambda w: True, 1.5)
     tour.shot("two-player-menu")
+    tour.run()
+
+
+def easy_first_level(assets):
+    """The game's level file with level 1's first four stars within a few washes and the fifth out
+    of reach, so a play ends on four stars and a new best."""
+    with open(os.path.join(assets, "levelData.xml")) as f:
+        text = f.read()
+    start = text.index("<level1>")
+    end = text.index("</level1>")
+    stars = "".join(f"<star{k}>{100 * k}</star{k}>" for k in range(1, 5)) + "<star5>900000</star5>"
+    body = text[start:end]
+    body = body[:body.index("<star1>")] + stars + body[body.index("</star5>") + len("</star5>"):]
+    return text[:start] + body + text[end:]
+
+
+def record_results(tour):
+    """Level 1 played to four stars and a new best: the results with the record badge."""
+    tour.tap("play.png")
+    x, y = tour.cards()[0][0][:2]
+    tour.lines += [f"tap {x:g} {y:g}", "wait 1.5"]
+    tour.tap("play.png", then=1.5)
+    tour.lines += PROMPT_TAPS
+    basins = [n["world"][:2] for n in tour.dump() if n.get("frame") == "wash.png"]
+    for _ in range(150):
+        for x, y in basins:
+            tour.lines += [f"tap {x:g} {y:g}", "wait 0.02"]
+    tour.lines += ["wait 20"]
+    tour.tap("overclose.png", lambda w: True, 4)
+    tour.shot("results-stars")
+    tour.lines += ["wait 6"]
+    tour.shot("results-record")
     tour.run()
 
 
@@ -171,6 +213,9 @@ def main():
                 f.write(progressed_data())
             tour = Tour(game, size, work, folder, assets)
             progressed(tour)
+            level_data = easy_first_level(assets or REPO_ASSETS)
+            tour = Tour(game, size, work, folder, assets, level_data)
+            record_results(tour)
         print(f"{size}: {len(os.listdir(folder))} shots in {folder}")
 
 

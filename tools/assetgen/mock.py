@@ -221,16 +221,17 @@ def level1(a, H=854):
     s.put("gamelevel7_bg.png", 0, 0, ax=0, ay=0, sy=H / 854)
     ph = s.size("xishoushoujibg.png")[1]
     wh = s.size("water1.png")[1]
+    wash = ph / 2 + 140  # the water's middle, 140 above the basins
     for k, pn in enumerate(("xishoushoujibg.png", "xishouqianbaobg.png", "xishouyaoshibg.png")):
         x = W * (2 * k + 1) / 6
         s.put(pn, x, ph / 2)
         s.put("wash.png", x, ph / 2)
-        s.put("water_faucet.png", x + 5, H / 2 + wh / 2, ax=1, ay=0)
+        s.put("water_faucet.png", x + 5, wash + wh / 2, ax=1, ay=0)
     x = W * 3 / 6
-    s.put("water1.png", x, H / 2)
-    s.put("hand1.png", x, H / 2 - 150)
-    s.put("waterspray1.png", x, H / 2 - 100)
-    s.put("wateronesecond.png", x, H / 2 - 60)
+    s.put("water1.png", x, wash)
+    s.put("hand1.png", x, wash - 150)
+    s.put("waterspray1.png", x, wash - 100)
+    s.put("wateronesecond.png", x, wash - 60)
     hud(s)
     s.put("SuDuTiShi.png", W / 2, H * 45 / 54)
     return s

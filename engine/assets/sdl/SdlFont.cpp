@@ -1,5 +1,6 @@
 // TrueType fonts through SDL_ttf.
 #include "stage/assets/SystemFont.h"
+#include "stage/platform/sdl/SdlThreads.h"
 
 #include <SDL_ttf.h>
 
@@ -46,6 +47,7 @@ private:
 } // namespace
 
 std::unique_ptr<FontFace> openFontFile(const std::string& path, int pointSize, std::string& why) {
+    prepareSdlForThreads(); // text is drawn while pictures may be decoding on the workers
     if (!TTF_WasInit() && TTF_Init() != 0) {
         why = std::string("cannot start the font renderer: ") + TTF_GetError();
         return nullptr;

@@ -1,6 +1,7 @@
 // Image decoding through SDL_image.
 #include "stage/assets/Image.h"
 #include "stage/assets/PngRows.h"
+#include "stage/platform/sdl/SdlThreads.h"
 #include "stage/runtime/WorkerPool.h"
 
 #include <SDL.h>
@@ -20,6 +21,7 @@ const bool freesThreadData = (WorkerPool::setThreadEnd(SDL_TLSCleanup), true);
 bool decodeImageFile(const std::string& path, Image& out, std::string& why) {
     // A PNG is read a row at a time straight into the image, with no whole surface beside it.
     if (looksLikePng(path)) return decodePngAt(path, 0, 0, out, why);
+    prepareSdlForThreads(); // several of these run at once, on the workers
     // Loading sets the decoders up on first use; done once here, it is never done by two threads.
     static std::once_flag ready;
     std::call_once(ready, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });

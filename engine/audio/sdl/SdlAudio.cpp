@@ -1,6 +1,7 @@
 #include "stage/audio/sdl/SdlAudio.h"
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
+#include "stage/platform/sdl/SdlThreads.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -11,20 +12,33 @@ namespace stage {
 
 namespace {
 constexpr int kChannels = 32;
+constexpr const char* kSilentDriver = "dummy";
 
 int mixerVolume(float volume) {
     return int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
 
 bool openMixer() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+}
+
+bool onSilentDriver() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver && std::string(driver) == kSilentDriver;
+}
+
+// A machine with no sound card (a build server, a container) still runs the game, in silence; the
+// silent driver keeps the mixer's timing, so effects still end when they should.
+void reportNoDevice(const std::string& why) {
+    logWarning("no audio device (" + why + "), sound is silent");
 }
 } // namespace
 
 SdlAudio::SdlAudio(Opening opening) {
+    prepareSdlForThreads();
+    // The audio subsystem starts here, on the caller's thread, as SDL's subsystems must; that
+    // takes little time. Only the device, which can take a while, is opened aside.
+    started_ = startSubsystem();
     if (opening == Opening::Now) {
         finishOpening(openDevice());
         return;
@@ -34,16 +48,40 @@ SdlAudio::SdlAudio(Opening opening) {
         finishOpening(opened);
         // What was preloaded meanwhile is loaded here, one file at a time, so a sound asked for
         // on the main thread waits for one file at most.
-        std::vector<std::string> effects;
+        std::vector<Located> effects;
         {
             std::lock_guard lock(mutex_);
             effects.swap(wanted_.effects);
         }
-        for (const std::string& file : effects)
-            preloadEffect(file);
+        for (const Located& effect : effects) {
+            std::lock_guard lock(mutex_);
+            chunkAt(effect);
+        }
         // SDL keeps per-thread data (its error text) that only it can free.
         SDL_TLSCleanup();
     });
+}
+
+bool SdlAudio::startSubsystem() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+    reportNoDevice(SDL_GetError());
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kSilentDriver, SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!started) logError(std::string("cannot start even the silent audio driver: ") + SDL_GetError());
+    return started;
+}
+
+bool SdlAudio::openDevice() {
+    if (!started_) return false;
+    if (openMixer()) return true;
+    if (!onSilentDriver()) {
+        reportNoDevice(Mix_GetError());
+        // Changes the audio subsystem's driver and nothing else of SDL, so it is safe aside.
+        if (SDL_AudioInit(kSilentDriver) == 0 && openMixer()) return true;
+    }
+    logError(std::string("cannot open even the silent audio driver: ") + SDL_GetError());
+    return false;
 }
 
 void SdlAudio::finishOpening(bool opened) {
@@ -56,14 +94,14 @@ void SdlAudio::finishOpening(bool opened) {
         channelIds_.assign(kChannels, 0);
         Mix_Volume(-1, effectsVolume_);
         if (wanted_.musicVolume >= 0) Mix_VolumeMusic(mixerVolume(wanted_.musicVolume));
-        if (Mix_Music* m = wanted_.music.empty() ? nullptr : music(wanted_.music)) {
+        if (Mix_Music* m = wanted_.music.file.empty() ? nullptr : musicAt(wanted_.music)) {
             if (Mix_PlayMusic(m, wanted_.loop ? -1 : 1) != 0)
-                logError("cannot play music " + wanted_.music + ": " + Mix_GetError());
+                logError("cannot play music " + wanted_.music.file + ": " + Mix_GetError());
             else if (wanted_.paused)
                 Mix_PauseMusic();
         }
     }
-    wanted_.music.clear();
+    wanted_.music = {};
     ready_ = true;
     opened_.notify_all();
 }
@@ -74,30 +112,18 @@ bool SdlAudio::isOpen() const {
     return open_;
 }
 
-bool SdlAudio::openDevice() {
-    if (openMixer()) return true;
-    // A machine with no sound card (a build server, a container) still runs the game, in silence;
-    // the dummy driver keeps the mixer's timing so effects still end when they should.
-    logWarning(std::string("no audio device (") + SDL_GetError() + "), sound is silent");
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    bool opened = openMixer();
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (opened) return true;
-    logError(std::string("cannot open even the silent audio driver: ") + SDL_GetError());
-    return false;
-}
-
 SdlAudio::~SdlAudio() {
     if (opener_.joinable()) opener_.join();
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
-    for (auto& [name, chunk] : chunks_)
-        Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
+        for (auto& [name, chunk] : chunks_)
+            Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::string SdlAudio::driver() const {
@@ -119,17 +145,20 @@ std::string SdlAudio::locate(const std::string& file) {
 
 Mix_Music* SdlAudio::music(const std::string& file) {
     if (music_ && musicFile_ == file) return music_;
-    std::string path = locate(file);
-    if (path.empty() || !open_) return nullptr;
-    Mix_Music* loaded = Mix_LoadMUS(path.c_str());
+    return musicAt({file, locate(file)});
+}
+
+Mix_Music* SdlAudio::musicAt(const Located& sound) {
+    if (sound.path.empty() || !open_) return nullptr;
+    Mix_Music* loaded = Mix_LoadMUS(sound.path.c_str());
     if (!loaded) {
-        reported_.insert(file);
-        logError("cannot play music " + file + ": " + Mix_GetError());
+        reported_.insert(sound.file);
+        logError("cannot play music " + sound.file + ": " + Mix_GetError());
         return nullptr;
     }
     releaseMusic();
     music_ = loaded;
-    musicFile_ = file;
+    musicFile_ = sound.file;
     return music_;
 }
 
@@ -154,7 +183,8 @@ void SdlAudio::preloadMusic(const std::string& file) {
 void SdlAudio::playMusic(const std::string& file, bool loop) {
     std::lock_guard lock(mutex_);
     if (!ready_) {
-        wanted_.music = file;
+        // Found here: the resource folders are the main thread's to change.
+        wanted_.music = {file, locate(file)};
         wanted_.loop = loop;
         wanted_.paused = false;
         return;
@@ -178,7 +208,7 @@ void SdlAudio::resumeMusic() {
 
 void SdlAudio::stopMusic(bool release) {
     std::lock_guard lock(mutex_);
-    wanted_.music.clear();
+    wanted_.music = {};
     if (!open_) return;
     Mix_HaltMusic();
     if (release) releaseMusic();
@@ -186,7 +216,7 @@ void SdlAudio::stopMusic(bool release) {
 
 bool SdlAudio::isMusicPlaying() const {
     std::lock_guard lock(mutex_);
-    if (!ready_) return !wanted_.music.empty() && !wanted_.paused;
+    if (!ready_) return !wanted_.music.path.empty() && !wanted_.paused;
     return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
@@ -198,22 +228,27 @@ void SdlAudio::setMusicVolume(float volume) {
 
 Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
-    std::string path = locate(file);
-    if (path.empty() || !open_) return nullptr;
-    Mix_Chunk* loaded = Mix_LoadWAV(path.c_str());
+    return chunkAt({file, locate(file)});
+}
+
+Mix_Chunk* SdlAudio::chunkAt(const Located& sound) {
+    if (auto it = chunks_.find(sound.file); it != chunks_.end()) return it->second;
+    if (sound.path.empty() || !open_) return nullptr;
+    Mix_Chunk* loaded = Mix_LoadWAV(sound.path.c_str());
     if (!loaded) {
-        reported_.insert(file);
-        logError("cannot play sound " + file + ": " + Mix_GetError());
+        reported_.insert(sound.file);
+        logError("cannot play sound " + sound.file + ": " + Mix_GetError());
         return nullptr;
     }
-    chunks_[file] = loaded;
+    chunks_[sound.file] = loaded;
     return loaded;
 }
 
 void SdlAudio::preloadEffect(const std::string& file) {
     std::lock_guard lock(mutex_);
     if (!ready_) {
-        wanted_.effects.push_back(file);
+        // Found here: the resource folders are the main thread's to change.
+        if (std::string path = locate(file); !path.empty()) wanted_.effects.push_back({file, path});
         return;
     }
     chunk(file);

@@ -16,13 +16,15 @@ typedef struct _Mix_Music Mix_Music;
 namespace stage {
 
 // Music and effects through SDL_mixer. One per process: it owns the audio device. When no device
-// can be opened, not even SDL's silent "dummy" one, it says so once and plays nothing.
+// can be opened it says so once and runs on SDL's silent "dummy" driver; when not even that one
+// opens, it plays nothing.
 class SdlAudio : public Audio {
 public:
-    // Aside opens the device on a thread of its own, so that start-up does not wait for it (a
-    // missing device can take a while to give up on). Until it is open, music and volumes asked
-    // for are kept and start with it, preloads are done on that thread, and effects are dropped:
-    // a click heard late is worse than none.
+    // Either way SDL's audio subsystem is started on the calling thread (the main thread, as SDL
+    // asks). Aside then opens the device on a thread of its own, so that start-up does not wait
+    // for it (a missing device can take a while to give up on). Until it is open, music and
+    // volumes asked for are kept and start with it, preloads are loaded on that thread, and
+    // effects are dropped: a click heard late is worse than none.
     enum class Opening { Now, Aside };
     explicit SdlAudio(Opening opening = Opening::Now);
     ~SdlAudio() override;
@@ -53,13 +55,22 @@ public:
     bool isEffectPlaying(int id) const;
 
 private:
+    // A sound by name, and where it was found (empty when it is missing).
+    struct Located {
+        std::string file, path;
+    };
+    // Starts SDL's audio subsystem, on the silent driver when no other one starts.
+    bool startSubsystem();
+    // Opens the device, or the silent one when it cannot be opened.
     bool openDevice();
     // Called once the device is open (or given up on): plays what was asked for meanwhile.
     void finishOpening(bool opened);
     // Full path of a sound, or empty (logged once per file) when there is no such resource.
     std::string locate(const std::string& file);
     Mix_Music* music(const std::string& file);
+    Mix_Music* musicAt(const Located& sound);
     Mix_Chunk* chunk(const std::string& file);
+    Mix_Chunk* chunkAt(const Located& sound);
     void releaseMusic();
     int channelOf(int id) const;
 
@@ -69,12 +80,13 @@ private:
     std::thread opener_;
     bool ready_ = false; // calls go to the mixer; until then they are kept as below
     struct Wanted {
-        std::vector<std::string> effects;
-        std::string music;
+        std::vector<Located> effects;
+        Located music;
         bool loop = true, paused = false;
         float musicVolume = -1; // unset
     } wanted_;
 
+    bool started_ = false; // the audio subsystem, stopped again on destruction
     bool open_ = false;
     std::set<std::string> reported_;
     std::string musicFile_;

@@ -1,6 +1,7 @@
 #include "stage/platform/desktop/DesktopWindow.h"
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
+#include "stage/platform/sdl/SdlThreads.h"
 #include "stage/render/Renderer.h"
 #include "stage/render/sdl/SdlRenderer.h"
 #include "stage/runtime/Application.h"
@@ -31,6 +32,8 @@ std::unique_ptr<Renderer> DesktopWindow::createRenderer(std::string& error) cons
 }
 
 bool DesktopWindow::open(const std::string& title, int width, int height, std::string& error) {
+    // Before any thread of ours (picture decoding, the audio opener) or the renderer uses SDL.
+    prepareSdlForThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         return false;

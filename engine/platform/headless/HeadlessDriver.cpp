@@ -3,6 +3,7 @@
 #include "stage/base/Log.h"
 #include "stage/host/HostBridge.h"
 #include "stage/platform/headless/Dumps.h"
+#include "stage/platform/sdl/SdlThreads.h"
 #include "stage/render/Renderer.h"
 #include "stage/render/sdl/SdlRenderer.h"
 #include "stage/runtime/Application.h"
@@ -17,6 +18,7 @@ namespace {
 HeadlessDriver::RendererFactory& offscreenFactory() {
     // Screenshots go through SDL's software renderer into a surface: no display needed.
     static HeadlessDriver::RendererFactory factory = [](int w, int h) -> std::unique_ptr<Renderer> {
+        prepareSdlForThreads(); // pictures may be decoding on the workers meanwhile
         return SdlRenderer::createOffscreen(w, h);
     };
     return factory;

@@ -323,8 +323,12 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     const int x0 = int(std::lround(from.minX() * sx)), x1 = int(std::lround(from.maxX() * sx));
     const int y0 = int(std::lround(from.minY() * sy)), y1 = int(std::lround(from.maxY() * sy));
     const SDL_Rect pixels{x0, y0, x1 - x0, y1 - y0};
-    SDL_SetTextureBlendMode(tex, data->opaque && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (nearZero(p.b, size) && nearZero(p.c, size)) {
+    const bool axisAligned = nearZero(p.b, size) && nearZero(p.c, size);
+    // An opaque picture copies without blending, unless it is turned: the software renderer then
+    // masks the corners the turn leaves empty, far slower than blending them away.
+    SDL_SetTextureBlendMode(tex, data->opaque && opacity == 255 && axisAligned ? SDL_BLENDMODE_NONE
+                                                                               : SDL_BLENDMODE_BLEND);
+    if (axisAligned) {
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
         copyAxisAligned(tex, pixels, dst, p);

@@ -2,7 +2,11 @@
 
 #include "games/HistoryGame01.h"
 
+#include "stage/runtime/Stage.h"
 #include "stage/scene/Sprite.h"
+
+#include <algorithm>
+#include <vector>
 
 using namespace stage;
 
@@ -14,11 +18,16 @@ protected:
     float columnX(int k) const { return 480.0f * (2 * k - 1) / 6; }
     // A column whose tap is dry.
     int dryColumn(const HistoryGame01* game) const { return game->getRunningColumn() % 3 + 1; }
-    int signs(const char* frame) const {
-        int n = 0;
+    int signs(const char* frame) const { return static_cast<int>(boxesOf(frame).size()); }
+    // The boxes of the game batch's sprites showing this frame, left to right (the batch stands at
+    // the origin, so they are screen boxes).
+    std::vector<Rect> boxesOf(const char* frame) const {
+        std::vector<Rect> boxes;
         for (const auto& child : findTag(8888)->getChildren())
-            n += child->describeFrame() == frame;
-        return n;
+            if (child->describeFrame() == frame) boxes.push_back(child->boundingBox());
+        std::sort(boxes.begin(), boxes.end(),
+                  [](const Rect& a, const Rect& b) { return a.minX() < b.minX(); });
+        return boxes;
     }
     static constexpr float kBasinY = 200;
 };
@@ -39,6 +48,40 @@ TEST_F(HandWashingTest, BuildsTheThreeBasinsUnderTheThreeTaps) {
     EXPECT_TRUE(water->isVisible());
     EXPECT_FLOAT_EQ(water->getPositionX(), columnX(game->getRunningColumn()));
     EXPECT_EQ(game->getParams().entry.multiplier, 100);
+}
+
+// The panels stand on the screen's foot; the taps, the water and the washing hands stay over their
+// basins and inside the screen, under the play display, on short and tall screens alike.
+TEST_F(HandWashingTest, TapsWaterAndHandsStandOverTheBasinsAtEveryHeight) {
+    for (int pixelsHigh : {640, 720, 854, 1040}) {
+        SCOPED_TRACE(pixelsHigh);
+        Stage::get().setWindowPixels(480, pixelsHigh);
+        HistoryGame01* game = play();
+        ASSERT_NE(game, nullptr);
+        const std::vector<Rect> taps = boxesOf("water_faucet.png"), basins = boxesOf("wash.png");
+        ASSERT_EQ(taps.size(), 3u);
+        ASSERT_EQ(basins.size(), 3u);
+        const float barFoot = findTag(HistoryGame::kTagBarBack)->boundingBox().minY();
+        for (int k = 1; k <= 3; ++k) {
+            const Rect& tap = taps[k - 1];
+            const Rect& basin = basins[k - 1];
+            EXPECT_GE(tap.minX(), 0) << "tap " << k;
+            EXPECT_LE(tap.maxX(), 480) << "tap " << k;
+            EXPECT_LT(tap.maxY(), barFoot) << "tap " << k;
+            EXPECT_GT(tap.minY(), basin.maxY()) << "tap " << k;
+            EXPECT_NEAR(basin.midX(), columnX(k), 0.5f);
+        }
+        const int running = game->getRunningColumn();
+        const Rect water = findTag(8888)->getChildByTag(HistoryGame01::kTagWater)->boundingBox();
+        const Rect& basin = basins[running - 1];
+        EXPECT_NEAR(water.maxY(), taps[running - 1].minY(), 0.5f) << "the water leaves the tap's mouth";
+        EXPECT_GE(water.minY(), basin.midY()) << "the water falls into the basin";
+        EXPECT_LE(water.minY(), basin.maxY()) << "the water falls into the basin";
+        tap(columnX(running), kBasinY);
+        const std::vector<Rect> hands = boxesOf("hand1.png");
+        ASSERT_EQ(hands.size(), 1u);
+        EXPECT_TRUE(basin.contains({hands[0].midX(), hands[0].midY()})) << "the hands wash in the basin";
+    }
 }
 
 TEST_F(HandWashingTest, ADryBasinIsAMissAndTheRunningOneWashesEachTap) {

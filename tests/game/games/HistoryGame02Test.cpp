@@ -353,4 +353,22 @@ TEST_F(HistoryGame02Test, AGoodPlayEarnsFiveStarsWithTheShippedLevelData) {
     EXPECT_EQ(game->getGamelevelNum(), 5) << "score " << game->getScore();
 }
 
+// At rest the charger hangs below the phone with its plug showing above the hint at the screen's
+// foot, on short screens as on tall ones.
+TEST_F(HistoryGame02Test, TheRestingPlugShowsAboveTheHintAtEveryHeight) {
+    for (int pixelsHigh : {640, 720, 854, 1040}) {
+        SCOPED_TRACE(pixelsHigh);
+        Stage::get().setWindowPixels(480, pixelsHigh);
+        HistoryGame02* game = play();
+        ASSERT_NE(game, nullptr);
+        waitReady(game);
+        Node* charger = findTag(HistoryGame02::kTagCharger);
+        Node* hint = findTag(HistoryGame02::kTagHint);
+        ASSERT_TRUE(charger && hint);
+        // the prongs and the top of the plug: the charger's top 20 units and a little more
+        EXPECT_GT(charger->boundingBox().maxY(), hint->boundingBox().maxY() + 20);
+        EXPECT_LT(charger->boundingBox().maxY(), findTag(HistoryGame02::kTagPhone)->boundingBox().minY());
+    }
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 #include "level/GameLayer.h"
 #include "level/GameshoufeiLayer.h"
 
+#include "support/ScreenBox.h"
+
+#include "stage/runtime/Stage.h"
 #include "stage/scene/BitmapLabel.h"
 
 using namespace stage;
@@ -92,6 +95,26 @@ TEST_F(ContinueTest, ThePopupOffersTheAdvertisementOnlyWhenThereAreAdvertisement
         auto* props =
             dynamic_cast<BitmapLabel*>(withFrame("toolnumshow.png", dialog())->getChildren()[0].get());
         EXPECT_EQ(props->getString(), "4");
+    }
+}
+
+// The prop badge keeps its place near the top left at every height; what it paints must leave
+// the play display's pause button and score readable, and carry the count.
+TEST_F(ContinueTest, ThePropBadgeCoversNeitherThePauseButtonNorTheScore) {
+    for (int h : {640, 720, 854, 1040}) {
+        SCOPED_TRACE(h);
+        Stage::get().setWindowPixels(480, h);
+        ProbeGame* game = timedOut();
+        Node* badge = withFrame("toolnumshow.png", dialog());
+        ASSERT_NE(badge, nullptr);
+        Rect painted = paintedBox(badge, assetsDir + "/toolnumshow.png");
+        for (const char* piece : {"pausebutton.png", "FenShu.png"}) {
+            Node* node = withFrame(piece, game);
+            ASSERT_NE(node, nullptr) << piece;
+            EXPECT_FALSE(painted.intersects(screenBox(node))) << piece;
+        }
+        EXPECT_TRUE(painted.contains(centreOf(badge->getChildren()[0].get())));
+        EXPECT_FALSE(painted.intersects(screenBox(popupButton("FuHuoTanKuang.png"))));
     }
 }
 

@@ -51,6 +51,29 @@ TEST_F(IntroTest, Level2ShowsThePictureAndBestScoreOfClass3) {
     EXPECT_FLOAT_EQ(play->getScale(), 1.0f);
 }
 
+// The picture's frame ends above the best-score plate on every screen; only short screens shrink
+// it, and the picture with it.
+TEST_F(IntroTest, ThePictureClearsTheBestScoreAtEveryHeight) {
+    for (int pixelsHigh : {640, 720, 854, 1040}) {
+        SCOPED_TRACE(pixelsHigh);
+        Stage::get().setWindowPixels(480, pixelsHigh);
+        openIntro(1);
+        playButton();
+        Node* frame = withFrame("gametilebg.png");
+        Node* picture = withFrame("levelprompt1.png");
+        Node* plate = findTag(1199);
+        ASSERT_TRUE(frame && picture && plate);
+        // the frame's lowest 10 units are its shadow
+        const float frameFoot = frame->boundingBox().minY() + 10 * frame->getScale();
+        EXPECT_GT(frameFoot, plate->boundingBox().maxY() - 2);
+        EXPECT_FLOAT_EQ(picture->getScale(), frame->getScale());
+        EXPECT_GE(frame->getScale(), 0.5f);
+        if (pixelsHigh >= 854) {
+            EXPECT_FLOAT_EQ(frame->getScale(), 1.0f);
+        }
+    }
+}
+
 TEST_F(IntroTest, ThePropCountFollowsTheModel) {
     DataModel::getInstance()->setPropNum(3);
     openIntro(1);

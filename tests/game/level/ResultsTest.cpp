@@ -1,6 +1,9 @@
 #include "level/ResultsFixture.h"
 
+#include "support/ScreenBox.h"
+
 #include "stage/audio/null/NullAudio.h"
+#include "stage/runtime/Stage.h"
 
 using namespace stage;
 
@@ -167,6 +170,29 @@ TEST_F(ResultsTest, ANewBestIsRecordedShownAndCelebrated) {
         EXPECT_EQ(stars > 0, c.newBest);
         store().remove(slotKey(29));
     }
+}
+
+// The new-record badge joins the stars and the crown on the panel: at every height it stands
+// clear of each of them and of the close button.
+TEST_F(ResultsTest, TheRecordBadgeClearsTheStarsTheCrownAndTheCloseButton) {
+    int level = 1;
+    for (int h : {640, 720, 854, 1040})
+        for (int counter : {9, 12}) { // four stars; five and the crown
+            SCOPED_TRACE(std::to_string(h) + " high, score " + std::to_string(counter * 100));
+            Stage::get().setWindowPixels(480, h);
+            GameLayer* layer = showResults(level++, counter);
+            ASSERT_TRUE(waitUntil([&] { return withFrame("newrecord.png", layer) != nullptr; }));
+            advance(0.6f); // grown in from three times its size
+            Rect badge = screenBox(withFrame("newrecord.png", layer));
+            std::vector<std::string> pieces{"overclose.png", "XingXingTuBiao_1.png", "XingXingTuBiao_2.png",
+                                            "XingXingTuBiao_3.png", "XingXingTuBiao_4.png"};
+            if (counter == 12) pieces.insert(pieces.end(), {"XingXingTuBiao_5.png", "HuanggGuanTuBiao.png"});
+            for (const std::string& piece : pieces) {
+                Node* node = withFrame(piece, layer);
+                ASSERT_NE(node, nullptr) << piece;
+                EXPECT_FALSE(badge.intersects(screenBox(node))) << piece;
+            }
+        }
 }
 
 // Another process opening the file the moment the layer is built finds the whole result there.

@@ -214,12 +214,75 @@ TEST_F(CourseMapTest, TotalsAddUpTheCoursesSoFar) {
         EXPECT_TRUE(isOpen(level)) << "level " << level;
 }
 
+// Each total panel has a slash painted half-way between the places of its two numbers; one or two
+// digits on either side must keep clear of it: at least 16 units from its middle to a number's
+// box (half the slash's width, the digits' outline, and room to read "27 / 90" as two numbers).
+TEST_F(CourseMapTest, TheTotalsStayClearOfTheirSlash) {
+    progress(18, 18);
+    for (int stars : {3, 27}) {
+        model->setAllstarnum1(stars);
+        model->setAllstarnum2(stars);
+        model->setAllstarnum3(stars);
+        model->setCrownNumAll(stars / 3);
+        openPager();
+        for (int course = 1; course <= 3; ++course)
+            for (const char* frame : {"XingXing.png", "HuangGuan.png"})
+                for (const auto& child : map(course)->getChildren()) {
+                    auto* panel = dynamic_cast<stage::Sprite*>(child.get());
+                    if (!panel || panel->getFrameName() != frame) continue;
+                    float slash = panel->getContentSize().width * (11.0f + 24.0f) / 80;
+                    ASSERT_EQ(panel->getChildren().size(), 2u);
+                    stage::Rect count = panel->getChildren()[0]->boundingBox();
+                    stage::Rect most = panel->getChildren()[1]->boundingBox();
+                    SCOPED_TRACE(std::string(frame) + " of course " + std::to_string(course) + ", " +
+                                 std::to_string(stars) + " stars");
+                    EXPECT_GE(slash - count.maxX(), 16);
+                    EXPECT_GE(most.minX() - slash, 16);
+                }
+    }
+}
+
 TEST_F(CourseMapTest, ThePropCountFollowsTheModel) {
     openPager();
     model->setPropNum(11);
     frames(1);
     for (int course = 1; course <= 3; ++course)
         EXPECT_EQ(propCount(course), "11");
+}
+
+// On screens too short for the rows above (640, and 760 where the usual rows would run off the
+// bottom), every card with its stars and crown fits between the page arrows and the totals.
+TEST_F(CourseMapTest, OnAShortScreenTheCardsFitBetweenTheTotalsAndTheArrows) {
+    progress(18, 18);
+    for (int h : {640, 760}) {
+        stage::Stage::get().setWindowPixels(480, h);
+        openPager();
+        for (int course = 1; course <= 3; ++course) {
+            SCOPED_TRACE(std::to_string(h) + " high, course " + std::to_string(course));
+            float totalsBottom = 1e9f, arrowsTop = 0;
+            for (const auto& child : map(course)->getChildren()) {
+                auto* s = dynamic_cast<stage::Sprite*>(child.get());
+                if (s && (s->getFrameName() == "XingXing.png" || s->getFrameName() == "HuangGuan.png"))
+                    totalsBottom = std::min(totalsBottom, s->boundingBox().minY());
+                if (child->getTag() >= 231 && child->getTag() <= 234)
+                    arrowsTop = std::max(arrowsTop, child->boundingBox().maxY());
+            }
+            int pieces = 0;
+            for (stage::Node* batch : {(stage::Node*)map(course)->getLevelimagenode(),
+                                       (stage::Node*)map(course)->getMenuimagenode()})
+                for (const auto& child : batch->getChildren()) {
+                    std::string frame = child->describeFrame();
+                    bool onCard = frame.starts_with("levelimage") || frame == "box.png" ||
+                                  frame.starts_with("boxstart") || frame.starts_with("diadema");
+                    if (!onCard) continue;
+                    ++pieces;
+                    stage::Rect box = child->boundingBox();
+                    EXPECT_GE(box.minY(), arrowsTop) << frame;
+                    EXPECT_LE(box.maxY(), totalsBottom) << frame;
+                }
+            EXPECT_GE(pieces, 6 * 8); // each card: picture, frame, five star places, crown
+        }
+    }
 }
 
 // Window pixels, then the rows: y of the top row, of the total panels, and the row spacing.
@@ -244,7 +307,8 @@ TEST_F(CourseMapTest, RowsFollowTheScreenHeightWithItsOwnLayoutAt720) {
     }
 }
 
-// On a short screen the arrows lie over the bottom row of cards: a tap on one turns the page.
+// The arrows are heard before the cards: a card under an arrow turns the page. No screen lays a
+// card there now that short screens fit their grid, so the test moves one under the arrow.
 TEST_F(CourseMapTest, AnArrowOverACardTurnsThePage) {
     stage::Stage::get().setWindowPixels(480, 640);
     progress(12, 12);
@@ -252,6 +316,7 @@ TEST_F(CourseMapTest, AnArrowOverACardTurnsThePage) {
         showCourse(course);
         stage::Node* arrow = map(course)->getChildByTag(tag);
         ASSERT_TRUE(arrow) << tag;
+        levelPicture(level)->setPosition(arrow->getPosition());
         ASSERT_TRUE(levelPicture(level)->boundingBox().intersects(arrow->boundingBox()))
             << "the arrow " << tag << " no longer overlaps a card: this test shows nothing";
         model->setGameNum(0);

@@ -13,7 +13,7 @@ SCENE_W, SCENE_H = 400, 190
 # class number: (name, instruction, colour, background, [(piece, x, y, scale, rotation)])
 GAMES = {
     1: ("Hand washing", "Tap the panel under the running tap.", "teal", "gamelevel7_bg.png",
-        [("water_faucet.png", 150, 40, 0.8, 0), ("water1.png", 140, 92, 0.5, 0), ("wash.png", 140, 140, 0.8, 0),
+        [("water_faucet.png", 113, 40, 0.8, 0), ("water1.png", 140, 111, 0.4, 0), ("wash.png", 140, 140, 0.8, 0),
          ("hand1.png", 250, 120, 0.9, 0), ("xishoushoujibg.png", 345, 95, 0.32, 0)]),
     2: ("Phone charging", "Hold to charge, let go at 90 to 100.", "green", "gamelevel2_bg.png",
         [("shouji.png", 200, 86, 0.42, 0), ("dianchired.png", 200, 86, 0.4, 0), ("chongdianqi.png", 200, 178, 0.42, 0),
@@ -30,7 +30,7 @@ GAMES = {
          ("pencilyellowhead.png", 280, 70, 0.8, 0), ("pencilyellow.png", 280, 134, 0.8, 0),
          ("effect.png", 330, 40, 0.8, 0)]),
     6: ("Brush count", "Brush as often as asked, then Done.", "teal", "gamelevel2_bg.png",
-        [("brush_right.png", 170, 125, 0.42, 0), ("yashua.png", 300, 140, 0.6, -20)]),
+        [("brush_right.png", 170, 58, 0.55, 0), ("yashua.png", 300, 140, 0.6, -20)]),
     7: ("Lid alignment", "Tap the lids until all sit straight.", "grey_d", "gamelevel1_bg.png",
         [("chalkline.png", 150, 95, 0.25, 0), ("chalkline.png", 250, 95, 0.25, 0),
          ("welllid.png", 150, 50, 0.85, 0), ("welllid.png", 250, 50, 0.85, 35),

@@ -4,7 +4,7 @@ import random
 
 from PIL import Image, ImageOps
 
-from gfx import Canvas, gradient, darker, lighter, c, mix, rotate, scaled, design_size
+from gfx import Canvas, gradient, darker, lighter, c, mix, rotate, scaled, design_size, to_px
 from . import art, get
 from .common import (SHADOW, SMALL_SHADOW, button, round_button, panel, plate, banner, big_text, icon_check,
                      icon_cross, icon_clock, icon_star, face)
@@ -50,9 +50,19 @@ def res_wrong(name):
     return verdict(False)
 
 
-@art("game1_onesecond.png", "game2_onesecond.png", "game3_onesecond.png", "onesecond.png")
+@art("game2_onesecond.png", "game3_onesecond.png", "onesecond.png")
 def one_second(name):
     return plus_time("+1 s", "green")
+
+
+@art("game1_onesecond.png")
+def one_second_low(name):
+    # Course 1 shows it at three quarters of the height, just under the brush game's number, and
+    # lets it rise 50: the pill sits 80 below the picture's middle so it never covers the number.
+    pill = plus_time("+1 s", "green")
+    img = Image.new("RGBA", (pill.width, pill.height + to_px(160)), (0, 0, 0, 0))
+    img.paste(pill, (0, to_px(160)))
+    return img
 
 
 @art("game1_threesecond.png")
@@ -76,8 +86,31 @@ def tiles_bg(name):
         x = rnd.randrange(0, 8) * t
         y = rnd.randrange(0, 14) * t
         C.rect(x + 2, y + 2, x + t - 1, y + t - 1, (126, 200, 220, 60))
+    wall_decor(C, w, t)
     C.rect(0, h - 40, w, h, (190, 220, 226))
     return C.image()
+
+
+def wall_decor(C, w, t):
+    """Patterned tiles above a mosaic border, high on the wall: on a tall screen the wall above the
+    pieces of the games that stand at its foot shows them instead of plain tiles."""
+    for row in (3, 4):
+        for col in range(w // t):
+            if (row + col) % 2:
+                continue
+            cx, cy = col * t + t / 2, row * t + t / 2
+            C.rect(cx - t / 2 + 2, cy - t / 2 + 2, cx + t / 2 - 1, cy + t / 2 - 1, (244, 250, 250, 200))
+            C.star(cx, cy, 14, (126, 200, 220, 150), inner=0.45, points=4, rot=45)
+            C.circle(cx, cy, 4, fill=(255, 205, 86, 170))
+    y0, y1 = 5 * t + 2, 5 * t + 34
+    C.rect(0, y0, w, y1, (236, 246, 246))
+    C.rect(0, y0, w, y0 + 3, (120, 186, 200))
+    C.rect(0, y1 - 3, w, y1, (120, 186, 200))
+    colours = [(63, 184, 175, 200), (255, 133, 112, 190), (255, 205, 86, 200)]
+    for i in range(w // 16 + 1):
+        x = i * 16 + 8
+        C.poly([(x, y0 + 6), (x + 8, (y0 + y1) / 2), (x, y1 - 6), (x - 8, (y0 + y1) / 2)],
+               fill=colours[i % 3])
 
 
 # -- level 1: hand washing ------------------------------------------------------
@@ -118,19 +151,21 @@ OBJECT_CAPTION = {"phone": "Phone", "wallet": "Wallet", "keys": "Keys"}
 
 
 def wash_panel(obj, colour):
-    w, h = 156, 560
+    # 420 high so the tap and its water above the basin (which stands at the panel's middle) stay
+    # under the play display on a 4:3 screen; from the bottom: caption, shelf with the object,
+    # basin, a mirror behind the falling water
+    w, h = 156, 420
     C = Canvas(w, h)
     C.begin()
     C.rrect(5, 5, w - 5, h - 2, 22, fill=(255, 255, 255, 215))
     C.end(shadow=SMALL_SHADOW)
     C.rrect(5, 5, w - 5, h - 2, 22, outline=colour, width=4)
-    # a mirror at the top, the object on a little shelf at the bottom
-    C.rrect(30, 30, w - 30, 130, 40, fill=(210, 236, 246))
-    C.line([(50, 60), (70, 45)], (255, 255, 255, 200), 6)
-    C.rrect(18, h - 150, w - 18, h - 140, 5, fill="wood")
-    OBJECTS[obj](C, w / 2, h - 200, 78)
-    C.rrect(28, h - 110, w - 28, h - 72, 18, fill=colour)
-    C.text(w / 2, h - 91, OBJECT_CAPTION[obj], 20)
+    C.rrect(30, 24, w - 30, 124, 40, fill=(210, 236, 246))
+    C.line([(50, 54), (70, 39)], (255, 255, 255, 200), 6)
+    C.rrect(18, h - 84, w - 18, h - 76, 4, fill="wood")
+    OBJECTS[obj](C, w / 2, h - 122, 68)
+    C.rrect(28, h - 60, w - 28, h - 24, 18, fill=colour)
+    C.text(w / 2, h - 42, OBJECT_CAPTION[obj], 20)
     return C.image()
 
 
@@ -164,34 +199,43 @@ def basin(name):
     return C.image()
 
 
+# The tap is anchored at its lower right corner 5 units right of its column's centre. It is 80 wide
+# so the left column's tap ends inside the screen; its spout (centred 10 left of the right edge)
+# sits over the stream, which the water pictures draw 5 left of their middle.
+FAUCET_W, FAUCET_H = 80, 66
+STREAM_SHIFT = -5
+
+
 @art("water_faucet.png")
 def faucet(name):
-    # anchored at its lower right corner; the spout opening is centred 5 units left of the right edge
-    w, h = 124, 76
+    w, h = FAUCET_W, FAUCET_H
     C = Canvas(w, h)
     steel, steel_d = (196, 206, 220), (140, 152, 170)
     C.begin()
-    C.rrect(0, 18, 24, 50, 6, fill=steel_d)          # wall plate
-    C.rrect(14, 24, 104, 42, 9, fill=steel)          # pipe
-    C.pieslice(98, 42, 18, 270, 360, steel)          # bend
-    C.rrect(104, 40, 124, h - 6, 5, fill=steel)       # spout
-    C.rrect(100, h - 12, 124, h, 4, fill=steel_d)     # mouth
-    C.rrect(50, 6, 64, 26, 4, fill=steel_d)           # valve stem
-    C.rrect(36, 0, 78, 10, 5, fill="coral")           # handle
+    C.rrect(0, 14, 16, 42, 5, fill=steel_d)           # wall plate
+    C.rrect(8, 20, w - 16, 36, 8, fill=steel)         # pipe
+    C.pieslice(w - 20, 36, 16, 270, 360, steel)       # bend
+    C.rrect(w - 20, 34, w, h - 6, 5, fill=steel)      # spout
+    C.rrect(w - 22, h - 11, w, h, 4, fill=steel_d)    # mouth
+    C.rrect(30, 6, 42, 22, 4, fill=steel_d)           # valve stem
+    C.rrect(18, 0, 54, 9, 4, fill="coral")            # handle
     C.end(shadow=SMALL_SHADOW)
-    C.rect(20, 27, 100, 31, (255, 255, 255, 160))
+    C.rect(14, 23, w - 20, 27, (255, 255, 255, 160))
     return C.image()
 
 
 def water_frame(k):
-    w, h = 44, 160
+    # from the tap's mouth down onto the basin's water when the water's middle stands 140 above the
+    # basin's; the splash ends the stream on the basin's surface
+    w, h = 44, 236
+    x0 = w / 2 + STREAM_SHIFT
     C = Canvas(w, h)
-    C.rrect(10, 0, w - 10, h, 10, fill=(120, 196, 240, 200))
-    C.rrect(15, 0, w - 15, h, 6, fill=(190, 230, 252, 220))
-    for i in range(5):
-        y = (i * 36 + k * 18) % h
-        C.line([(18, y), (18, y + 14)], (255, 255, 255, 230), 3)
-    C.ellipse(4, h - 18, w - 4, h, fill=(150, 210, 245, 160))
+    C.rrect(x0 - 10, 0, x0 + 10, h - 6, 10, fill=(120, 196, 240, 200))
+    C.rrect(x0 - 5, 0, x0 + 5, h - 6, 5, fill=(190, 230, 252, 220))
+    for i in range(7):
+        y = (i * 36 + k * 18) % (h - 20)
+        C.line([(x0 - 3, y), (x0 - 3, y + 14)], (255, 255, 255, 230), 3)
+    C.ellipse(x0 - 17, h - 16, x0 + 17, h, fill=(150, 210, 245, 170))
     return C.image()
 
 
@@ -316,7 +360,9 @@ def desk_bg(name):
     return C.image()
 
 
-PHONE_W, PHONE_H = 200, 360
+# 320 high and a hint 84 high: the charger, which rests 50 below the phone at the screen's middle,
+# shows its plug above the hint at the screen's foot on a 4:3 screen too.
+PHONE_W, PHONE_H = 200, 320
 
 
 def phone_body(C, broken=False):
@@ -337,10 +383,11 @@ def phone(name):
     phone_body(C)
     # battery outline centred on the screen; the fill (140 x 56) runs from x 30 to 170. Its empty
     # part is dark, so the white charge number on it reads at any charge.
-    C.rrect(24, 146, 176, 214, 10, fill="ink2")
-    C.rrect(24, 146, 176, 214, 10, outline="ink", width=4)
-    C.rrect(176, 166, 186, 194, 3, fill="ink")
-    C.text(PHONE_W / 2, 100, "Charge me!", 18, fill="ink2")
+    cy = PHONE_H / 2
+    C.rrect(24, cy - 34, 176, cy + 34, 10, fill="ink2")
+    C.rrect(24, cy - 34, 176, cy + 34, 10, outline="ink", width=4)
+    C.rrect(176, cy - 14, 186, cy + 14, 3, fill="ink")
+    C.text(PHONE_W / 2, cy - 76, "Charge me!", 18, fill="ink2")
     return C.image()
 
 
@@ -348,13 +395,14 @@ def phone(name):
 def phone_broken(name):
     C = Canvas(PHONE_W, PHONE_H)
     phone_body(C, broken=True)
-    C.line([(60, 40), (100, 130), (80, 180), (130, 250), (110, 316)], "white", 3)
-    C.line([(100, 130), (150, 150)], "white", 3)
-    C.line([(80, 180), (30, 200)], "white", 3)
+    cy = PHONE_H / 2
+    C.line([(60, 40), (100, cy - 50), (80, cy), (130, cy + 60), (110, PHONE_H - 44)], "white", 3)
+    C.line([(100, cy - 50), (150, cy - 30)], "white", 3)
+    C.line([(80, cy), (30, cy + 20)], "white", 3)
     for x, y, r in ((60, 50, 34), (120, 30, 40), (160, 70, 28)):
         C.circle(x, y, r, fill=(120, 126, 140, 200))
-    C.star(100, 180, 60, (255, 180, 60, 230), inner=0.45, points=8)
-    C.text(100, 180, "Too full!", 22, stroke=2, stroke_fill="red_d")
+    C.star(100, cy, 60, (255, 180, 60, 230), inner=0.45, points=8)
+    C.text(100, cy, "Too full!", 22, stroke=2, stroke_fill="red_d")
     return C.image()
 
 
@@ -393,14 +441,14 @@ def charger(name):
 
 @art("charge_prompt.png")
 def charge_prompt(name):
-    w, h = 470, 100
+    w, h = 470, 84
     C = Canvas(w, h)
     C.begin()
-    C.rrect(6, 6, w - 6, h - 8, 30, fill=(255, 255, 255, 235))
-    C.rrect(6, 6, w - 6, h - 8, 30, outline="green", width=3)
+    C.rrect(6, 6, w - 6, h - 8, 26, fill=(255, 255, 255, 235))
+    C.rrect(6, 6, w - 6, h - 8, 26, outline="green", width=3)
     C.end(shadow=SMALL_SHADOW)
-    C.text(w / 2, 34, "Hold to charge.", 22, fill="ink")
-    C.text(w / 2, 64, "Let go between 90 and 100!", 20, fill="green_d")
+    C.text(w / 2, 28, "Hold to charge.", 20, fill="ink")
+    C.text(w / 2, 53, "Let go between 90 and 100!", 18, fill="green_d")
     return C.image()
 
 
@@ -650,51 +698,54 @@ def brush_times(name):
     return C.image()
 
 
-TOOTH_TOP = 220      # the tooth spans rows 220 to 600 of the 480 x 860 picture
+# The tooth spans rows 376 to 642 of the 480 x 860 picture (its drawing is 380 high, scaled by 0.7):
+# the picture stands on the screen's foot, so on a 4:3 screen the tooth ends under the "Brush N
+# times" row, and the toothbrush (240 below the picture's middle) lies just under it.
+TOOTH_TOP, TOOTH_SCALE = 376, 0.7
 
 
 def tooth_picture(state):
     w, h = 480, 860
     C = Canvas(w, h, ss=2)
-    cx, top = 240, TOOTH_TOP
+    cx, top, k = 240, TOOTH_TOP, TOOTH_SCALE
+
+    def X(dx):
+        return cx + dx * k
+
+    def Y(dy):
+        return top + dy * k
+
     C.begin()
-    C.circle(cx, top + 190, 200, fill=(255, 255, 255, 120))
+    C.circle(cx, Y(190), 200 * k, fill=(255, 255, 255, 120))
     C.end()
+
     def silhouette(col, g):
-        C.ellipse(cx - 120 - g, top + 10 - g, cx + 10 + g, top + 170 + g, fill=col)
-        C.ellipse(cx - 10 - g, top + 10 - g, cx + 120 + g, top + 170 + g, fill=col)
-        C.rrect(cx - 115 - g, top + 80 - g, cx + 115 + g, top + 250 + g, 60, fill=col)
-        C.poly([(cx - 110 - g, top + 200), (cx - 30 + g, top + 200), (cx - 30 + g, top + 350), (cx - 90 - g, top + 370)],
-               fill=col)
-        C.poly([(cx + 30 - g, top + 200), (cx + 110 + g, top + 200), (cx + 90 + g, top + 370), (cx + 30 - g, top + 350)],
-               fill=col)
-        C.ellipse(cx - 100 - g, top + 330 - g, cx - 30 + g, top + 380 + g, fill=col)
-        C.ellipse(cx + 30 - g, top + 330 - g, cx + 100 + g, top + 380 + g, fill=col)
+        C.ellipse(X(-120) - g, Y(10) - g, X(10) + g, Y(170) + g, fill=col)
+        C.ellipse(X(-10) - g, Y(10) - g, X(120) + g, Y(170) + g, fill=col)
+        C.rrect(X(-115) - g, Y(80) - g, X(115) + g, Y(250) + g, 60 * k, fill=col)
+        C.poly([(X(-110) - g, Y(200)), (X(-30) + g, Y(200)), (X(-30) + g, Y(350)), (X(-90) - g, Y(370))], fill=col)
+        C.poly([(X(30) - g, Y(200)), (X(110) + g, Y(200)), (X(90) + g, Y(370)), (X(30) - g, Y(350))], fill=col)
+        C.ellipse(X(-100) - g, Y(330) - g, X(-30) + g, Y(380) + g, fill=col)
+        C.ellipse(X(30) - g, Y(330) - g, X(100) + g, Y(380) + g, fill=col)
+
     C.begin()
-    silhouette((150, 190, 214), 5)
-    white = (255, 255, 255) if state != "dirty" else (252, 246, 226)
-    C.ellipse(cx - 120, top + 10, cx + 10, top + 170, fill=white)
-    C.ellipse(cx - 10, top + 10, cx + 120, top + 170, fill=white)
-    C.rrect(cx - 115, top + 80, cx + 115, top + 250, 60, fill=white)
-    C.poly([(cx - 110, top + 200), (cx - 30, top + 200), (cx - 30, top + 350), (cx - 90, top + 370)], fill=white)
-    C.poly([(cx + 30, top + 200), (cx + 110, top + 200), (cx + 90, top + 370), (cx + 30, top + 350)], fill=white)
-    C.ellipse(cx - 100, top + 330, cx - 30, top + 380, fill=white)
-    C.ellipse(cx + 30, top + 330, cx + 100, top + 380, fill=white)
+    silhouette((150, 190, 214), 4)
+    silhouette((255, 255, 255) if state != "dirty" else (252, 246, 226), 0)
     C.end(shadow=(0, 6, 8, 90))
     mood = {"dirty": "flat", "right": "happy", "wrong": "sad"}[state]
-    face(C, cx, top + 160, 70, mood)
+    face(C, cx, Y(160), 70 * k, mood)
     if state in ("dirty", "wrong"):
         rnd = random.Random(9)
         for _ in range(9):
-            x = cx + rnd.uniform(-95, 95)
-            y = top + rnd.uniform(40, 280)
-            C.circle(x, y, rnd.uniform(7, 14), fill=(214, 196, 110, 170))
+            x = X(rnd.uniform(-95, 95))
+            y = Y(rnd.uniform(40, 280))
+            C.circle(x, y, rnd.uniform(7, 14) * k, fill=(214, 196, 110, 170))
     if state == "right":
-        for x, y, r in ((cx - 120, top + 30, 22), (cx + 130, top + 80, 16), (cx + 100, top - 10, 12)):
-            C.star(x, y, r, "sun", inner=0.35, points=4)
+        for x, y, r in ((-120, 30, 22), (130, 80, 16), (100, -10, 12)):
+            C.star(X(x), Y(y), r * k, "sun", inner=0.35, points=4)
     if state == "wrong":
-        C.circle(cx + 120, top + 40, 34, fill="red")
-        icon_cross(C, cx + 120, top + 40, 56)
+        C.circle(X(120), Y(40), 34 * k, fill="red")
+        icon_cross(C, X(120), Y(40), 56 * k)
     return C.image()
 
 

@@ -186,20 +186,22 @@ def count_clock(name):
 
 
 def ringing(k):
-    w, h = 300, 280
-    C = Canvas(w, h)
+    # Shown at the screen's middle; the clock and its caption fill the upper 260 rows and the rest is
+    # empty, so on a 4:3 screen they end above the panels, whose tops reach 80 below the middle.
+    w, h, drawn = 300, 340, 260
+    C = Canvas(w, drawn)
     C.begin()
-    icon_clock(C, w / 2, h / 2 + 10, 220, face="white", rim="red")
+    icon_clock(C, w / 2, drawn / 2 - 8, 196, face="white", rim="red")
     C.end(shadow=SHADOW)
     img = rotate(C.image(), 8 if k == 1 else -8)
     C2 = Canvas(w, h)
     iw, ih = design_size(img)
-    C2.paste(img, (w - iw) / 2, (h - ih) / 2)
+    C2.paste(img, (w - iw) / 2, (drawn - ih) / 2)
     for side in (-1, 1):
-        x = w / 2 + side * 130
+        x = w / 2 + side * 124
         for j in range(3):
-            C2.line([(x, 80 + j * 40), (x + side * 18, 70 + j * 40)], "red", 6)
-    C2.text(w / 2, h - 26, "Ring ring!", 26, fill="red", stroke=3, stroke_fill="white")
+            C2.line([(x, 70 + j * 36), (x + side * 18, 60 + j * 36)], "red", 6)
+    C2.text(w / 2, drawn - 20, "Ring ring!", 26, fill="red", stroke=3, stroke_fill="white")
     return C2.image()
 
 

@@ -131,10 +131,27 @@ def bath_bg(name):
     for _ in range(40):
         x, y, r = rnd.uniform(0, w), rnd.uniform(0, h), rnd.uniform(6, 26)
         C.circle(x, y, r, outline=(255, 255, 255, 160), width=2)
-    C.rect(0, h - 90, w, h, (255, 255, 255))
-    for i in range(14):
-        C.circle(i * 38, h - 92, 30, fill="white")
+    bath_front(C, w, h)
     return C.image()
+
+
+def bath_front(C, w, h):
+    """The tub's rim and front at the foot of the screen, foam heaped along the rim."""
+    C.paste(gradient(w, 66, (150, 208, 236), (104, 172, 214)), 0, h - 66)
+    C.rect(0, h - 78, w, h - 66, (255, 255, 255))
+    C.rect(0, h - 66, w, h - 62, (120, 170, 206))
+    C.rect(0, h - 54, w, h - 50, (196, 232, 248))
+    for x in range(24, w, 48):
+        C.circle(x, h - 30, 5, fill=(196, 232, 248))
+        C.circle(x, h - 30, 2, fill=(120, 170, 206))
+    rnd = random.Random(137)
+    for i in range(16):
+        x = i * 32 + rnd.uniform(-6, 6)
+        r = rnd.uniform(16, 26)
+        C.circle(x, h - 80 - r * 0.35, r, fill=(255, 255, 255), outline=(206, 230, 244), width=2)
+    for _ in range(22):
+        x, r = rnd.uniform(0, w), rnd.uniform(3, 9)
+        C.circle(x, h - 86 - rnd.uniform(0, 22), r, fill=(255, 255, 255, 230), outline=(170, 214, 238), width=1.5)
 
 
 def bubble(layers):

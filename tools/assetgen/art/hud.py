@@ -5,7 +5,7 @@ from gfx import Canvas, darker, lighter, c, mix, rotate
 from . import art
 from .common import (SHADOW, SMALL_SHADOW, button, round_button, panel, banner, big_text, icon_star,
                      icon_crown, icon_hourglass, icon_pause, icon_note, icon_speaker, icon_cross,
-                     icon_check, icon_play, icon_clock, face)
+                     icon_check, icon_play, icon_clock, face, _round_mask)
 
 
 # -- HUD -------------------------------------------------------------------------
@@ -111,15 +111,17 @@ def burst_star(name):
 
 @art("newrecord.png")
 def new_record(name):
-    w, h = 180, 96
+    # shown between the results' crown and close button, above the stars: the room there is about
+    # 94 x 62 units
+    w, h = 92, 62
     C = Canvas(w, h)
     C.begin()
-    C.rrect(10, 12, w - 10, h - 16, 30, fill="red")
-    C.rrect(10, 12, w - 10, h - 16, 30, outline="white", width=4)
-    C.end(shadow=SHADOW)
-    C.text(w / 2, 32, "NEW", 22, stroke=2, stroke_fill="red_d")
-    C.text(w / 2, 58, "record!", 24, stroke=2, stroke_fill="red_d")
-    return rotate(C.image(), -8)
+    C.rrect(3, 3, w - 3, h - 7, 18, fill="red")
+    C.rrect(3, 3, w - 3, h - 7, 18, outline="white", width=3)
+    C.end(shadow=SMALL_SHADOW)
+    C.text(w / 2, 18, "NEW", 17, stroke=2, stroke_fill="red_d")
+    C.text(w / 2, 39, "record!", 18, stroke=2, stroke_fill="red_d")
+    return C.image()
 
 
 # -- pause panel -----------------------------------------------------------------
@@ -244,15 +246,21 @@ def close_small(name):
 
 @art("toolnumshow.png")
 def tool_num_show(name):
-    # the prop count label sits at (138, 35)
-    w, h = 180, 66
+    # The picture is centred 110 from the left and 55 below the top of the screen, and the prop
+    # count label sits at (138, 35) on it, from its lower-left corner. The pause button and the
+    # score take the top 110 units left of x 93 and the top 81 up to x 320 at every height, and
+    # the popup starts 130 below the top on the shortest screen: so the badge is drawn low and to
+    # the right in a mostly empty picture, in the free band 83 to 129 below the top, x 96 to 236,
+    # with the count at its left end.
+    w, h = 264, 172
+    x0, x1, y0, y1 = 118, 258, 114, 160  # the badge; the count's centre is (138, 137) from the top
     C = Canvas(w, h)
     C.begin()
-    C.rrect(4, 6, w - 4, h - 6, 26, fill=(255, 255, 255, 240))
-    C.rrect(4, 6, w - 4, h - 6, 26, outline="blue", width=3)
+    C.rrect(x0, y0, x1, y1, 22, fill=(255, 255, 255, 240))
+    C.rrect(x0, y0, x1, y1, 22, outline="blue", width=3)
     C.end(shadow=SMALL_SHADOW)
-    icon_hourglass(C, 32, h / 2, 44)
-    C.text(86, h / 2, "Props", 17, fill="ink")
+    C.text(188, (y0 + y1) / 2, "props", 16, fill="ink")
+    icon_hourglass(C, 236, (y0 + y1) / 2, 34)
     return C.image()
 
 
@@ -278,13 +286,31 @@ def result_panel(name):
     C.rrect(40, 28, w - 40, 196, 40, fill=(255, 220, 140, 110))
     # empty crown and star places (positions fixed by the results layer, from the top)
     icon_crown(C, w / 2, 68, 84, (230, 222, 206))
-    for dx, dy in STAR_SLOTS:
-        C.rounded_star(w / 2 + dx, dy, 28, (232, 224, 210))
+    # each place turned like the star that lands on it (result_star), so none peeks out beside it
+    for k, (dx, dy) in enumerate(STAR_SLOTS, start=1):
+        C.rounded_star(w / 2 + dx, dy, 28, (232, 224, 210), rot=(k - 3) * 6)
     # score and best rows (labels centred at x 215, 267 and 303 from the top)
+    # 34 high: the rows are 36 apart, and on a 640-high screen the retry button comes up to just
+    # under the best row
     for y, cap, col in ((h - 333, "Score", "teal"), (h - 297, "Best", "sun_d")):
-        C.rrect(40, y - 20, w - 40, y + 20, 20, fill=lighter(col, 0.75))
+        C.rrect(40, y - 17, w - 40, y + 17, 17, fill=lighter(col, 0.75))
         C.text(56, y, cap, 18, fill=darker(col, 0.2), anchor="lm")
+    panel_floor(C, w, h)
     return C.image()
+
+
+def panel_floor(C, w, h):
+    """Soft waves and confetti in the bottom 70 units of the results panel: the buttons slide in
+    above them at every height, and without them a tall screen shows a blank band there."""
+    C.begin()
+    for y, amp, phase, fill in ((h - 78, 6, 0.6, (255, 220, 140, 90)), (h - 52, 5, 2.4, (255, 206, 120, 110))):
+        pts = [(x, y + amp * math.sin(x / w * 2 * math.pi * 1.2 + phase)) for x in range(0, w + 1, 8)]
+        C.poly(pts + [(w, h), (0, h)], fill=fill)
+    for k, (x, y) in enumerate(((70, 34), (128, 20), (196, 30), (262, 18), (318, 32), (378, 22))):
+        col = ["coral", "teal", "sun_d", "lav", "sky", "coral"][k]
+        C.rounded_star(x, h - y, 7, c(col, 200), rot=k * 17)
+    C.end(clip=_round_mask(C, 8, 8, w - 8, h - 12, 28))
+    C.rrect(8, 8, w - 8, h - 12, 28, outline=darker("cream", 0.12), width=2)
 
 
 @art("TiaoZhanShiBaiKuang.png")

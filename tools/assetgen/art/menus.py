@@ -86,9 +86,10 @@ def game_title(name):
     # sparkles
     for x, y, r in ((52, 52, 16), (w - 56, 60, 13), (w - 70, h - 46, 11)):
         C.star(x, y, r, "sun", inner=0.35, points=4)
-    # little broom doodle
-    C.line([(70, 170), (110, 120)], "wood_d", 6)
-    C.poly([(58, 168), (80, 178), (74, 192), (50, 186)], fill="sun")
+    # little broom doodle, kept inside the plate: on a short screen the settings button stands
+    # just below the plate's lower left corner
+    C.line([(74, 158), (108, 116)], "wood_d", 6)
+    C.poly([(62, 156), (82, 164), (77, 176), (56, 171)], fill="sun")
     return C.image()
 
 
@@ -103,14 +104,16 @@ def play_button(name):
     return button(240, 96, "Play", "green", icon=lambda C, x, y, s: icon_play(C, x, y, s * 1.3))
 
 
+# The settings and about buttons stand 5/48 of the height apart, 67 units on a 640-high screen:
+# drawn 66 across in their 84-unit pictures (which keep the touch area) they never meet.
 @art("setup.png")
 def setup_button(name):
-    return round_button(84, "teal", lambda C, x, y, s: icon_gear(C, x, y, s, hole="teal"))
+    return round_button(84, "teal", lambda C, x, y, s: icon_gear(C, x, y, s, hole="teal"), pad=9)
 
 
 @art("about.png")
 def about_button(name):
-    return round_button(84, "sun_d", icon_info)
+    return round_button(84, "sun_d", icon_info, pad=9)
 
 
 @art("VSmodelimage.png")
@@ -128,10 +131,11 @@ def vs_button(name):
     return C.image()
 
 
-def total_panel(icon, left, right, lift, ink, w, half):
+def total_panel(icon, left, right, lift, ink, w, half, slant=3, stroke=3.5, disc=(32, 23, 37)):
     """A star or crown total: two labels at left/40 and right/40 of the width, lift units above the
     middle, a slash as tall as their digits (2 half units) half-way between them, and the icon on a
-    disc at the right end, clear of a two-digit maximum."""
+    disc at the right end, clear of a two-digit maximum. slant: the slash's height over its width;
+    disc: the icon's inset from the right edge, the disc's radius and the icon's size."""
     h = 64
     C = Canvas(w, h)
     C.begin()
@@ -140,9 +144,10 @@ def total_panel(icon, left, right, lift, ink, w, half):
     C.end(shadow=SMALL_SHADOW)
     cy = h / 2 - lift
     sx = w * (left + right) / 80
-    C.line([(sx + half / 3, cy - half), (sx - half / 3, cy + half)], ink, 3.5)
-    C.circle(w - 32, h / 2, 23, fill=lighter("sun_d", 0.6))
-    icon(C, w - 32, h / 2, 37)
+    C.line([(sx + half / slant, cy - half), (sx - half / slant, cy + half)], ink, stroke)
+    inset, radius, size = disc
+    C.circle(w - inset, h / 2, radius, fill=lighter("sun_d", 0.6))
+    icon(C, w - inset, h / 2, size)
     return C.image()
 
 
@@ -156,14 +161,21 @@ def menu_crown_total(name):
     return total_panel(icon_crown, 9, 22, 0, "ink", 200, 9)
 
 
+def map_total(icon):
+    # The map's labels lean away from the slash (the total to the left, the maximum to the right)
+    # and its digits are wider than the menu's, so the slash stands steeper and thinner and the
+    # icon sits further right: two two-digit numbers keep about 14 units either side of it.
+    return total_panel(icon, 11, 24, 2, "teal_d", 232, 11, slant=4, stroke=3, disc=(29, 21, 34))
+
+
 @art("XingXing.png")
 def map_star_total(name):
-    return total_panel(icon_star, 11, 24, 2, "teal_d", 224, 11)
+    return map_total(icon_star)
 
 
 @art("HuangGuan.png")
 def map_crown_total(name):
-    return total_panel(icon_crown, 11, 24, 2, "teal_d", 224, 11)
+    return map_total(icon_crown)
 
 
 @art("promptBox.png")
@@ -347,6 +359,12 @@ def arrows(name):
     return arrow_frame(int(name[7]))
 
 
+def wave(C, y, amp, phase, fill, w=480, h=854):
+    """A gentle wave across the width, filled down to the bottom."""
+    pts = [(x, y + amp * math.sin(x / w * 2 * math.pi * 1.5 + phase)) for x in range(0, w + 1, 8)]
+    C.poly(pts + [(w, h), (0, h)], fill=fill)
+
+
 def treatment_bg(top, bottom, accent, seed):
     w, h = 480, 854
     C = Canvas(w, h, ss=2)
@@ -357,6 +375,14 @@ def treatment_bg(top, bottom, accent, seed):
     # top bar strip
     C.rect(0, 0, w, 110, (255, 255, 255, 110))
     C.rect(0, 108, w, 112, (255, 255, 255, 160))
+    # Soft hills along the bottom with a few sparkles: the page dots and arrows stand on them, and
+    # on a tall screen (the picture is stretched to the height) they fill the band under the grid.
+    wave(C, h - 150, 9, 0.4, c(accent, 34))
+    wave(C, h - 108, 8, 2.2, c(accent, 52))
+    wave(C, h - 62, 6, 4.1, (255, 255, 255, 120))
+    for _ in range(9):
+        x, y = rnd.uniform(20, w - 20), rnd.uniform(h - 130, h - 70)
+        C.star(x, y, rnd.uniform(4, 7), (255, 255, 255, 190), inner=0.35, points=4)
     return C.image()
 
 
@@ -414,15 +440,19 @@ def level_box(name):
 @art("boxlock.png")
 def box_lock(name):
     # placed 10 below the level picture: the top 156 rows cover the picture's frame exactly and
-    # the lowest 20 stay clear
+    # the lowest 20 stay clear. Rows 88 to 128 lie over the picture's title band: a solid plate
+    # there hides the title whole (a title cut by the lock reads as a broken word); the lock sits
+    # on the picture's scene above it.
     w, h = 186, 176
     C = Canvas(w, h)
     C.begin()
     C.rrect(2, 2, w - 2, 154, 22, fill=(60, 70, 96, 165))
     C.end()
+    C.rrect(10, 86, w - 10, 130, 14, fill=(52, 60, 84))
+    C.text(w / 2, 108, "Locked", 18, fill=(214, 220, 234))
     C.rrect(2, 2, w - 2, 154, 22, outline=(255, 255, 255, 90), width=3)
-    C.circle(w / 2, 74, 40, fill=(255, 255, 255, 225))
-    icon_lock(C, w / 2, 64, 66)
+    C.circle(w / 2, 46, 32, fill=(255, 255, 255, 225))
+    icon_lock(C, w / 2, 38, 52)
     return C.image()
 
 
