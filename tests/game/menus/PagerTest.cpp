@@ -162,3 +162,14 @@ TEST_F(PagerTest, PlaysTheBackgroundMusicOnlyWhenMusicIsOnAndNothingPlays) {
     reopenPager();
     EXPECT_EQ(musicStarts(), 1);
 }
+
+TEST_F(PagerTest, StartsDecodingTheIntrosPageOnceItsFadeIsOverAndDropsItWhenLeft) {
+    auto& textures = stage::TextureCache::get();
+    reopenPager(); // from another screen, as after a level: 0.2 s, the fade and a little more
+    EXPECT_FALSE(textures.isPreloading("levelprompt.png")) << "not beside the last screen's pictures";
+    advance(0.1f);
+    EXPECT_TRUE(textures.isPreloading("levelprompt.png"));
+    Screens::goTo(Screen::MainMenu);
+    advance(0.2f);
+    EXPECT_FALSE(textures.isPreloading("levelprompt.png")) << "left without opening a level";
+}
