@@ -58,6 +58,10 @@ const Image& Texture::getImage() const {
     return image_;
 }
 
+bool Texture::isDecoded() const {
+    return !pending_ || pending_->isDone();
+}
+
 void Texture::releasePixels() const {
     if (!name_.empty() && !pending_) image_ = Image();
 }

@@ -46,6 +46,8 @@ public:
     Size getContentSize() const { return {float(width_) / density_, float(height_) / density_}; }
     // The pixels; a texture from a file whose pixels were let go decodes them again.
     const Image& getImage() const;
+    // Whether getImage() would return without waiting for a decode still under way.
+    bool isDecoded() const;
     // Lets go of the pixels once a renderer holds its own copy: a texture from a file can decode
     // them again when they are needed; one made in memory keeps them.
     void releasePixels() const;

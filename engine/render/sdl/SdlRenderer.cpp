@@ -1,6 +1,7 @@
 #include "stage/render/sdl/SdlRenderer.h"
 #include "stage/assets/Texture.h"
 #include "stage/base/Log.h"
+#include "stage/render/sdl/TextureCopy.h"
 
 #include <SDL_image.h>
 
@@ -10,29 +11,23 @@
 
 namespace stage {
 
-// The SDL copy of a texture; removes itself from its renderer's list when the texture goes.
 // The SDL copies of a texture; removes itself from its renderer's list when the texture goes.
 // A texture is prepared once at the screen's scale, so that drawing it at its own size is a plain
 // copy; when the screen has fewer pixels than the texture, a copy as it is serves the quads drawn
 // at any other size (grown, shrunk, turned), so they keep every pixel of detail.
 struct SdlRenderer::TextureData final : Texture::RendererData {
     TextureData(SdlRenderer* r, const Texture* t) : owner(r), source(t) {}
-    ~TextureData() override {
-        owner->cached_.erase(source);
-        for (SDL_Texture* t : {prepared, asIs, sized})
-            if (t) SDL_DestroyTexture(t);
-    }
+    ~TextureData() override { owner->cached_.erase(source); }
+    bool resampling() const { return prepared.isResampling() || asIs.isResampling() || sized.isResampling(); }
+
     SdlRenderer* owner;
     const Texture* source;
-    SDL_Texture* prepared = nullptr; // at the screen's scale (or as it is when that is 1), when needed
-    int preparedW = 0, preparedH = 0;
-    float scaleX = 1, scaleY = 1; // prepared pixels per texture pixel
-    SDL_Texture* asIs = nullptr;  // made when first needed
-    bool opaque = false;          // no pixel lets anything through: copies need no blending
+    TextureCopy prepared; // at the screen's scale (or as it is when that is 1)
+    TextureCopy asIs;     // sized when first needed
     // A whole texture drawn stretched at the same size two frames running (a background fitted to
     // the screen) gets a copy prepared at that size too.
-    SDL_Texture* sized = nullptr;
-    int sizedW = 0, sizedH = 0, lastW = 0, lastH = 0;
+    TextureCopy sized;
+    int lastW = 0, lastH = 0;
     // The frames it was drawn in: after two the renderer knows which copies it needs, and lets go
     // of the texture's own pixels where it can decode them again.
     uint64_t lastFrame = 0;
@@ -43,12 +38,10 @@ namespace {
 // Larger than this and a prepared copy costs more memory than its sharpness is worth; such a
 // texture is uploaded as it is and scaled as it is drawn.
 constexpr int kLargestPrepared = 4096;
-
-bool isOpaque(const Image& image) {
-    for (size_t i = 3; i < image.rgba.size(); i += 4)
-        if (image.rgba[i] != 255) return false;
-    return true;
-}
+// The work on an incoming scene's copies done in one frame, in pixels (see TextureCopy::advance):
+// about two milliseconds of filling copies on the software renderer.
+constexpr int64_t kPrepareBudget = 1 << 20;
+constexpr int64_t kNoLimit = INT64_MAX;
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
@@ -141,87 +134,83 @@ size_t SdlRenderer::textureBytes() const {
     size_t bytes = 0;
     for (const Texture* t : cached_)
         if (auto* data = static_cast<TextureData*>(t->rendererData(this)))
-            for (SDL_Texture* copy : {data->prepared, data->asIs, data->sized}) {
-                int w = 0, h = 0;
-                if (copy && SDL_QueryTexture(copy, nullptr, nullptr, &w, &h) == 0)
-                    bytes += size_t(w) * size_t(h) * 4;
-            }
+            bytes += data->prepared.bytes() + data->asIs.bytes() + data->sized.bytes();
     return bytes;
 }
 
-SDL_Texture* SdlRenderer::upload(const Image& image, const std::string& name) {
-    // Blits from the frame's own pixel format are the software renderer's fastest. The pixels go
-    // over a band of rows at a time, so no second full copy of them is ever made here.
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       image.width, image.height);
-    if (!t) {
-        logError("cannot upload texture " + name + ": " + SDL_GetError());
-        return nullptr;
-    }
-    constexpr int kBand = 64;
-    std::vector<uint32_t> band(size_t(image.width) * kBand);
-    for (int top = 0; top < image.height; top += kBand) {
-        const int rows = std::min(kBand, image.height - top);
-        for (int y = 0; y < rows; ++y) {
-            const uint8_t* in = image.row(top + y);
-            uint32_t* out = &band[size_t(y) * size_t(image.width)];
-            for (int x = 0; x < image.width; ++x, in += 4)
-                out[x] =
-                    uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[2]);
-        }
-        const SDL_Rect part{0, top, image.width, rows};
-        if (SDL_UpdateTexture(t, &part, band.data(), image.width * 4) != 0) {
-            logError("cannot upload texture " + name + ": " + SDL_GetError());
-            SDL_DestroyTexture(t);
-            return nullptr;
-        }
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // Smooth scaling on a GPU; the software renderer stays exact and fast with nearest pixels.
-    SDL_SetTextureScaleMode(t, window_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    return t;
+namespace {
+
+constexpr float kRadToDeg = 180 / std::numbers::pi_v<float>;
+
+// Whether two numbers are equal up to float noise relative to the size of the transform (a
+// rotation by 180 degrees leaves sin(pi) of about 1e-7, which must not count as a skew).
+bool nearZero(float v, float scale) {
+    return std::fabs(v) <= 1e-5f * scale;
 }
+
+} // namespace
 
 SdlRenderer::TextureData* SdlRenderer::textureFor(const Texture& texture) {
     if (auto* data = static_cast<TextureData*>(texture.rendererData(this))) return data;
-    const Image& image = texture.getImage();
-    if (image.empty()) return nullptr;
-    const int w = image.width, h = image.height;
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
     // Screen pixels per texture pixel: the screen's pixels per design unit over the picture's.
     const float k = scale_ / texture.getDensity();
     const int pw = int(std::lround(float(w) * k)), ph = int(std::lround(float(h) * k));
     auto data = std::make_unique<TextureData>(this, &texture);
-    if (std::fabs(k - 1) > 1e-3f && pw > 0 && ph > 0 && std::max(pw, ph) <= kLargestPrepared) {
-        data->preparedW = pw;
-        data->preparedH = ph;
-        data->scaleX = float(pw) / float(w);
-        data->scaleY = float(ph) / float(h);
-    } else {
-        data->preparedW = w;
-        data->preparedH = h;
-    }
-    data->opaque = isOpaque(image);
+    if (std::fabs(k - 1) > 1e-3f && pw > 0 && ph > 0 && std::max(pw, ph) <= kLargestPrepared)
+        data->prepared.resize(pw, ph);
+    else
+        data->prepared.resize(w, h);
     TextureData* kept = data.get();
     texture.setRendererData(this, std::move(data));
     cached_.insert(&texture);
     return kept;
 }
 
-SDL_Texture* SdlRenderer::preparedCopy(TextureData& data, const Texture& texture) {
-    if (data.prepared) return data.prepared;
-    const Image& image = texture.getImage();
-    data.prepared = data.preparedW == image.width && data.preparedH == image.height
-                        ? upload(image, texture.getFileName())
-                        : upload(image.resampled(data.preparedW, data.preparedH), texture.getFileName());
-    return data.prepared;
-}
-
 void SdlRenderer::noteDrawn(TextureData& data, const Texture& texture) {
     if (data.lastFrame == frameNumber_) return;
     data.lastFrame = frameNumber_;
     // Enlarged, at its own scale or drawn from a denser set than the screen needs, no copy as it is
-    // will be wanted: one copy of the pixels.
-    if (++data.framesDrawn >= 2 && (data.scaleX >= 1 || texture.getDensity() > 1)) texture.releasePixels();
+    // will be wanted: one copy of the pixels (once no worker is reading them).
+    const bool asIsUnneeded = data.prepared.width() >= texture.getPixelsWide() || texture.getDensity() > 1;
+    if (++data.framesDrawn >= 2 && asIsUnneeded && !data.resampling()) texture.releasePixels();
+}
+
+TextureCopy* SdlRenderer::copyFor(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
+                                  const Transform& p, bool drawing) {
+    if (TextureCopy* sized = sizedCopy(data, texture, src, dst, p, drawing)) return sized;
+    const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
+    // Fewer screen pixels than texture pixels: only a quad at its own size takes the prepared copy.
+    const bool atOwnSize = nearZero(p.b, size) && nearZero(p.c, size) &&
+                           std::fabs(std::fabs(p.a) - scale_) <= 1e-4f * scale_ &&
+                           std::fabs(std::fabs(p.d) - scale_) <= 1e-4f * scale_;
+    // (A denser set's prepared copy already has the screen's own detail: it serves every quad.)
+    if (data.prepared.width() < texture.getPixelsWide() && !atOwnSize && texture.getDensity() <= 1) {
+        if (data.asIs.isEmpty()) data.asIs.resize(texture.getPixelsWide(), texture.getPixelsHigh());
+        return &data.asIs;
+    }
+    return &data.prepared;
+}
+
+bool SdlRenderer::beginPrepare(bool finish) {
+    preparing_ = true;
+    prepareWaits_ = finish;
+    prepareBudget_ = finish ? kNoLimit : kPrepareBudget;
+    allPrepared_ = true;
+    return true;
+}
+
+bool SdlRenderer::endPrepare() {
+    preparing_ = false;
+    return allPrepared_;
+}
+
+void SdlRenderer::prepareQuad(const Texture& texture, const Rect& src, const Rect& dst,
+                              const Transform& world) {
+    TextureData* data = textureFor(texture);
+    TextureCopy* copy = copyFor(*data, texture, src, dst, toPixels(world), false);
+    if (!copy->advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_))
+        allPrepared_ = false;
 }
 
 void SdlRenderer::beginFrame(Color4 clear) {
@@ -246,50 +235,29 @@ void SdlRenderer::endFrame() {
     frameFinished_ = true;
 }
 
-namespace {
-
-constexpr float kRadToDeg = 180 / std::numbers::pi_v<float>;
-
-// Whether two numbers are equal up to float noise relative to the size of the transform (a
-// rotation by 180 degrees leaves sin(pi) of about 1e-7, which must not count as a skew).
-bool nearZero(float v, float scale) {
-    return std::fabs(v) <= 1e-5f * scale;
-}
-
-} // namespace
-
 void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world,
                            Color3 color, uint8_t opacity) {
+    if (preparing_) {
+        prepareQuad(texture, src, dst, world);
+        return;
+    }
     if (clipEmpty_ || opacity == 0) return;
     TextureData* data = textureFor(texture);
-    if (!data) return;
     const Transform p = toPixels(world);
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
-    float sx = data->scaleX, sy = data->scaleY;
-    SDL_Texture* tex = sizedCopy(*data, texture, src, dst, p);
-    if (tex) {
-        sx = float(data->sizedW) / float(texture.getPixelsWide());
-        sy = float(data->sizedH) / float(texture.getPixelsHigh());
-    } else {
-        tex = preparedCopy(*data, texture);
-        if (!tex) return;
-    }
-    // Fewer screen pixels than texture pixels: only a quad at its own size takes the prepared copy.
-    const bool atOwnSize = nearZero(p.b, size) && nearZero(p.c, size) &&
-                           std::fabs(std::fabs(p.a) - scale_) <= 1e-4f * scale_ &&
-                           std::fabs(std::fabs(p.d) - scale_) <= 1e-4f * scale_;
-    // (A denser set's prepared copy already has the screen's own detail: it serves every quad.)
-    if (sx < 1 && !atOwnSize && tex == data->prepared && texture.getDensity() <= 1) {
-        if (!data->asIs) data->asIs = upload(texture.getImage(), texture.getFileName());
-        if (!data->asIs) return;
-        tex = data->asIs;
-        sx = sy = 1;
-    }
+    TextureCopy* copy = copyFor(*data, texture, src, dst, p, true);
+    int64_t unlimited = kNoLimit;
+    copy->advance(renderer_, texture, window_ != nullptr, true, unlimited);
+    SDL_Texture* tex = copy->sdl();
+    if (!tex) return;
     noteDrawn(*data, texture);
+    const float sx = float(copy->width()) / float(texture.getPixelsWide());
+    const float sy = float(copy->height()) / float(texture.getPixelsHigh());
     const int x0 = int(std::lround(src.minX() * sx)), x1 = int(std::lround(src.maxX() * sx));
     const int y0 = int(std::lround(src.minY() * sy)), y1 = int(std::lround(src.maxY() * sy));
     const SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
-    SDL_SetTextureBlendMode(tex, data->opaque && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex,
+                            copy->isOpaque() && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (nearZero(p.b, size) && nearZero(p.c, size)) {
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
@@ -303,8 +271,8 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     }
 }
 
-SDL_Texture* SdlRenderer::sizedCopy(TextureData& data, const Texture& texture, const Rect& src,
-                                    const Rect& dst, const Transform& p) {
+TextureCopy* SdlRenderer::sizedCopy(TextureData& data, const Texture& texture, const Rect& src,
+                                    const Rect& dst, const Transform& p, bool drawing) {
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
     const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
     const bool whole =
@@ -312,24 +280,24 @@ SDL_Texture* SdlRenderer::sizedCopy(TextureData& data, const Texture& texture, c
     if (!whole || !nearZero(p.b, size) || !nearZero(p.c, size)) return nullptr;
     const int tw = int(std::lround(std::fabs(p.a) * dst.size.width)),
               th = int(std::lround(std::fabs(p.d) * dst.size.height));
-    if (std::abs(tw - data.preparedW) <= 1 && std::abs(th - data.preparedH) <= 1) return nullptr; // it fits
-    if (data.sized && tw == data.sizedW && th == data.sizedH) return data.sized;
+    if (std::abs(tw - data.prepared.width()) <= 1 && std::abs(th - data.prepared.height()) <= 1)
+        return nullptr; // it fits
+    if (!data.sized.isEmpty() && tw == data.sized.width() && th == data.sized.height()) return &data.sized;
     // A size seen twice running has settled; a picture covering half the screen or more is a
-    // backdrop fitted to it, which keeps its size from the first frame.
+    // backdrop fitted to it, which keeps its size from the first frame. (Readying a scene looks at
+    // sizes without counting them as drawn.)
     const bool settled = (tw == data.lastW && th == data.lastH) ||
                          2.0f * float(tw) * float(th) >= float(pixelWidth_) * float(pixelHeight_);
-    data.lastW = tw;
-    data.lastH = th;
+    if (drawing) {
+        data.lastW = tw;
+        data.lastH = th;
+    }
     if (!settled || tw <= 0 || th <= 0 || std::max(tw, th) > kLargestPrepared) return nullptr;
-    for (SDL_Texture* old : {data.sized, data.prepared})
-        if (old) SDL_DestroyTexture(old);
+    data.sized.resize(tw, th);
     // The copy at its own scale goes too: a fitted picture is seldom drawn any other way, and it
     // comes back should it be.
-    data.prepared = nullptr;
-    data.sized = upload(texture.getImage().resampled(tw, th), texture.getFileName());
-    data.sizedW = tw;
-    data.sizedH = th;
-    return data.sized;
+    data.prepared.resize(data.prepared.width(), data.prepared.height());
+    return &data.sized;
 }
 
 void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst,
@@ -391,7 +359,7 @@ void SdlRenderer::drawSkewed(SDL_Texture* tex, const Texture& texture, const Rec
 }
 
 void SdlRenderer::fillRect(const Rect& dst, const Transform& world, Color4 color) {
-    if (clipEmpty_ || color.a == 0) return;
+    if (preparing_ || clipEmpty_ || color.a == 0) return;
     const Transform p = toPixels(world);
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
     SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -416,6 +384,7 @@ void SdlRenderer::fillRect(const Rect& dst, const Transform& world, Color4 color
 }
 
 void SdlRenderer::pushClip(const Rect& world) {
+    if (preparing_) return; // every quad is readied, clipped or not
     int x0 = int(std::lround(world.minX() * scale_));
     int x1 = int(std::lround(world.maxX() * scale_));
     int y0 = int(std::lround(float(pixelHeight_) - world.maxY() * scale_));
@@ -431,6 +400,7 @@ void SdlRenderer::pushClip(const Rect& world) {
 }
 
 void SdlRenderer::popClip() {
+    if (preparing_) return;
     if (!clips_.empty()) clips_.pop_back();
     applyClip();
 }

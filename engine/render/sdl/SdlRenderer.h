@@ -15,6 +15,8 @@ namespace stage {
 // a surface with the software renderer, which needs no display. Each quad goes through the
 // cheapest SDL call that draws it exactly: a plain copy when it is axis-aligned (mirrored by flip
 // flags), a rotated copy when it is a rotated rectangle, geometry only for skewed quads.
+class TextureCopy;
+
 class SdlRenderer : public Renderer {
 public:
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = true);
@@ -29,6 +31,8 @@ public:
     void fillRect(const Rect& dst, const Transform& world, Color4 color) override;
     void pushClip(const Rect& world) override;
     void popClip() override;
+    bool beginPrepare(bool finish) override;
+    bool endPrepare() override;
     // Call between frames; writes the last finished frame.
     bool saveScreenshot(const std::string& path) override;
 
@@ -51,15 +55,17 @@ private:
     struct TextureData;
     SdlRenderer() = default;
     bool createOffscreenTarget(int w, int h);
-    // The SDL copy of a texture, prepared once for this renderer's pixels per design unit.
+    // The SDL copies of a texture, the one at the screen's pixels per design unit sized at once.
     TextureData* textureFor(const Texture& texture);
-    SDL_Texture* upload(const Image& image, const std::string& name);
-    SDL_Texture* preparedCopy(TextureData& data, const Texture& texture);
-    void noteDrawn(TextureData& data, const Texture& texture);
+    // The copy a quad is drawn from; `drawing` (not readying) counts the size it is drawn at.
+    TextureCopy* copyFor(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
+                         const Transform& pixels, bool drawing);
     // The copy of a whole texture prepared at the size it is being stretched to, once it has been
     // drawn at that size before; null to draw from the usual copy.
-    SDL_Texture* sizedCopy(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
-                           const Transform& pixels);
+    TextureCopy* sizedCopy(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
+                           const Transform& pixels, bool drawing);
+    void noteDrawn(TextureData& data, const Texture& texture);
+    void prepareQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world);
     void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
     void copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
     void drawSkewed(SDL_Texture* tex, const Texture& texture, const Rect& src, const Rect& dst,
@@ -83,6 +89,9 @@ private:
     bool clipEmpty_ = false;
     bool frameFinished_ = false;
     std::unordered_set<const Texture*> cached_;
+    // Readying a scene (between beginPrepare and endPrepare): what is left of this frame's share.
+    bool preparing_ = false, prepareWaits_ = false, allPrepared_ = true;
+    int64_t prepareBudget_ = 0;
     Stats stats_, lastStats_;
 };
 

@@ -1,0 +1,108 @@
+#include "stage/render/sdl/TextureCopy.h"
+#include "stage/assets/Texture.h"
+#include "stage/base/Log.h"
+#include "stage/render/sdl/ResampleJob.h"
+#include "stage/runtime/WorkerPool.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace stage {
+
+namespace {
+
+constexpr int kBand = 64; // rows filled per SDL call
+
+bool opaqueImage(const Image& image) {
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 255) return false;
+    return true;
+}
+
+// Rows of RGBA bytes as the frame's own pixel format (ARGB8888), whose blits the software renderer
+// does fastest.
+void toFramePixels(const Image& image, int top, int rows, std::vector<uint32_t>& out) {
+    out.resize(size_t(image.width) * size_t(rows));
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* in = image.row(top + y);
+        uint32_t* line = &out[size_t(y) * size_t(image.width)];
+        for (int x = 0; x < image.width; ++x, in += 4)
+            line[x] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[2]);
+    }
+}
+
+} // namespace
+
+void TextureCopy::resize(int width, int height) {
+    if (job_) job_->cancel(); // before the texture's pixels it reads can go
+    job_.reset();
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    width_ = width;
+    height_ = height;
+    rows_ = 0;
+    opaque_ = failed_ = false;
+}
+
+void TextureCopy::fail(const std::string& name) {
+    logError("cannot upload texture " + name + ": " + SDL_GetError());
+    if (job_) job_->cancel();
+    job_.reset();
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    failed_ = true; // drawn as nothing, not tried again every frame
+}
+
+bool TextureCopy::create(SDL_Renderer* renderer, const std::string& name, bool smooth) {
+    texture_ =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    if (!texture_) {
+        fail(name);
+        return false;
+    }
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    // Smooth scaling on a GPU; the software renderer stays exact and fast with nearest pixels.
+    SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return true;
+}
+
+bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool smooth, bool wait,
+                          int64_t& budget) {
+    if (isComplete() || isEmpty()) return true;
+    if (budget <= 0 || (!wait && !texture.isDecoded())) return false;
+    const Image& picture = texture.getImage();
+    const bool resample = width_ != picture.width || height_ != picture.height;
+    if (!texture_ && rows_ == 0 && !job_) {
+        opaque_ = opaqueImage(picture);
+        if (resample) job_ = ResampleJob::start(picture, width_, height_, WorkerPool::shared());
+    }
+    if (job_ && !wait && !job_->isDone()) return false;
+    const Image& pixels = job_ ? job_->result() : picture;
+    if (pixels.width != width_ || pixels.height != height_) {
+        SDL_SetError("its pixels came out %dx%d, not %dx%d", pixels.width, pixels.height, width_, height_);
+        fail(texture.getFileName());
+        return true;
+    }
+    if (!texture_) {
+        if (!create(renderer, texture.getFileName(), smooth)) return true;
+        budget -= int64_t(width_) * height_;
+    }
+    // The pixels go over a band of rows at a time, so no second full copy of them is made here.
+    std::vector<uint32_t> band;
+    while (rows_ < height_ && (wait || budget > 0)) {
+        const int rows = std::min(kBand, height_ - rows_);
+        toFramePixels(pixels, rows_, rows, band);
+        const SDL_Rect part{0, rows_, width_, rows};
+        if (SDL_UpdateTexture(texture_, &part, band.data(), width_ * 4) != 0) {
+            fail(texture.getFileName());
+            return true;
+        }
+        rows_ += rows;
+        budget -= int64_t(width_) * rows;
+    }
+    if (rows_ < height_) return false;
+    job_.reset(); // the resampled pixels are in the copy now
+    return true;
+}
+
+} // namespace stage
