@@ -104,7 +104,7 @@ void Stage::applyPending() {
     fade_ = pendingFade_;
     fadeElapsed_ = 0;
     incomingReady_ = false;
-    heldFrames_ = 0;
+    heldFrames_ = fadeFrames_ = 0;
     input_.reset();
     inputQueue_.clear();
     running_->onEnter();
@@ -112,6 +112,7 @@ void Stage::applyPending() {
 }
 
 void Stage::advanceFade(float dt) {
+    ++fadeFrames_;
     const float half = fade_ / 2;
     if (fadeElapsed_ < half && fadeElapsed_ + dt >= half && !incomingReady_) {
         if (holdUntilReady_ && heldFrames_ < kMostHeldFrames) {
@@ -184,8 +185,9 @@ void Stage::frame(float dt) {
     AutoreleasePool::current().drain();
     if (sceneLeft_) returnFreedMemory();
     draw();
-    // After this frame's own drawing: while the old scene is on screen, a share of the new one's.
-    if (outgoing_ && fadeElapsed_ < fade_ / 2) prepareIncoming(false);
+    // After this frame's own drawing: while the old scene is on screen, a share of the new one's
+    // (from the frame after it came in: building and entering it were that frame's work).
+    if (outgoing_ && fadeElapsed_ < fade_ / 2 && fadeFrames_ > 1) prepareIncoming(false);
     clock_->frameDone();
     ++frameCount_;
 }

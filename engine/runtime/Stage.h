@@ -101,7 +101,7 @@ private:
     RefPtr<Scene> running_, outgoing_, pending_;
     float pendingFade_ = 0, fade_ = 0, fadeElapsed_ = 0;
     bool holdUntilReady_ = false, incomingReady_ = true;
-    int heldFrames_ = 0;
+    int heldFrames_ = 0, fadeFrames_ = 0;
     bool ended_ = false, framesStopped_ = false;
     float frameTime_ = 1.0f / 60;
     uint64_t frameCount_ = 0;

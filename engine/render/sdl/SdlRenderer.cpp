@@ -38,9 +38,11 @@ namespace {
 // Larger than this and a prepared copy costs more memory than its sharpness is worth; such a
 // texture is uploaded as it is and scaled as it is drawn.
 constexpr int kLargestPrepared = 4096;
-// The work on an incoming scene's copies done in one frame, in pixels (see TextureCopy::advance):
-// about two milliseconds of filling copies on the software renderer.
-constexpr int64_t kPrepareBudget = 1 << 20;
+// The work on an incoming scene's copies done in one frame, in pixels (see TextureCopy::advance),
+// on a screen of 480x854 pixels: a millisecond or two of filling copies on the software renderer.
+// A screen with more pixels, whose every frame costs more, does more in step.
+constexpr int64_t kPrepareBudget = 1 << 19;
+constexpr int64_t kBudgetScreen = 480 * 854;
 constexpr int64_t kNoLimit = INT64_MAX;
 } // namespace
 
@@ -195,7 +197,9 @@ TextureCopy* SdlRenderer::copyFor(TextureData& data, const Texture& texture, con
 bool SdlRenderer::beginPrepare(bool finish) {
     preparing_ = true;
     prepareWaits_ = finish;
-    prepareBudget_ = finish ? kNoLimit : kPrepareBudget;
+    const int64_t screen = int64_t(pixelWidth_) * pixelHeight_;
+    prepareBudget_ =
+        finish ? kNoLimit : kPrepareBudget * std::max<int64_t>(screen, kBudgetScreen) / kBudgetScreen;
     allPrepared_ = true;
     return true;
 }
