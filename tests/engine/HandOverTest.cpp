@@ -250,3 +250,43 @@ TEST(ResampleJob, GivesWhatResamplingHereGivesOrNothingOnceCancelled) {
         blocker.letGo();
     }
 }
+
+TEST_F(HandOverTest, ABigSheetIsCopiedOnlyWherePicturesAreDrawnAndDrawsTheSame) {
+    // A 1024x1024 sheet of distinct pixels, at one pixel a unit; two of its pictures drawn, one
+    // at its own size and one enlarged, against the same drawn from a copy of the whole sheet.
+    Stage::get().setWindowPixels(480, 800);
+    Image pattern(1024, 1024);
+    for (size_t i = 0; i < pattern.rgba.size(); ++i)
+        pattern.rgba[i] = i % 4 == 3 ? 255 : uint8_t(i * 7 / 3);
+    auto render = [&](bool wholeFirst) {
+        Scene* s = Scene::create();
+        RefPtr<Texture> sheet = Texture::create(pattern, ""); // past the drawing of the whole
+        if (wholeFirst) {
+            Sprite* whole = Sprite::createWithTexture(sheet.get());
+            s->addChild(whole);
+            Stage::get().run(s);
+            frames(1);
+            s->removeChild(whole);
+        }
+        Sprite* plain = Sprite::createWithTexture(sheet.get());
+        plain->setTextureRect({100, 200, 60, 40});
+        plain->setPosition(100, 600);
+        Sprite* grown = Sprite::createWithTexture(sheet.get());
+        grown->setTextureRect({700, 900, 30, 20});
+        grown->setScale(3);
+        grown->setPosition(300, 300);
+        s->addChild(plain);
+        s->addChild(grown);
+        if (!wholeFirst) Stage::get().run(s);
+        frames(1);
+        SDL_Surface* frame = renderer->surface();
+        const auto* px = static_cast<const uint8_t*>(frame->pixels);
+        return std::make_pair(std::vector<uint8_t>(px, px + frame->pitch * frame->h),
+                              renderer->textureBytes());
+    };
+    const auto [pieces, piecesBytes] = render(false);
+    const auto [whole, wholeBytes] = render(true);
+    EXPECT_EQ(piecesBytes, size_t(60 * 40 + 30 * 20) * 4) << "only the pictures drawn are copied";
+    EXPECT_EQ(wholeBytes, size_t(1024 * 1024) * 4);
+    EXPECT_TRUE(pieces == whole) << "the same pixels either way";
+}

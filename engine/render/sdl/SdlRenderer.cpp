@@ -6,7 +6,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace stage {
@@ -19,6 +21,12 @@ struct SdlRenderer::TextureData final : Texture::RendererData {
     TextureData(SdlRenderer* r, const Texture* t) : owner(r), source(t) {}
     ~TextureData() override { owner->cached_.erase(source); }
     bool resampling() const { return prepared.isResampling() || asIs.isResampling() || sized.isResampling(); }
+    size_t bytes() const {
+        size_t n = prepared.bytes() + asIs.bytes() + sized.bytes();
+        for (const auto& [where, piece] : pieces)
+            n += piece->bytes();
+        return n;
+    }
 
     SdlRenderer* owner;
     const Texture* source;
@@ -27,6 +35,8 @@ struct SdlRenderer::TextureData final : Texture::RendererData {
     // A whole texture drawn stretched at the same size two frames running (a background fitted to
     // the screen) gets a copy prepared at that size too.
     TextureCopy sized;
+    // A big sheet at the screen's own scale, copied a piece (its quads' rectangles) at a time.
+    std::map<std::array<int, 4>, std::unique_ptr<TextureCopy>> pieces;
     int lastW = 0, lastH = 0;
     // The frames it was drawn in: after two the renderer knows which copies it needs, and lets go
     // of the texture's own pixels where it can decode them again.
@@ -44,6 +54,9 @@ constexpr int kLargestPrepared = 4096;
 constexpr int64_t kPrepareBudget = 1 << 19;
 constexpr int64_t kBudgetScreen = 480 * 854;
 constexpr int64_t kNoLimit = INT64_MAX;
+// A picture this big drawn at its own scale is copied in pieces, as its quads need them: a screen
+// showing a few pictures of a sheet neither waits for nor holds the rest.
+constexpr int64_t kPiecesFrom = 1 << 20;
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
@@ -135,8 +148,7 @@ SDL_Surface* SdlRenderer::surfaceFrom(const Image& image) {
 size_t SdlRenderer::textureBytes() const {
     size_t bytes = 0;
     for (const Texture* t : cached_)
-        if (auto* data = static_cast<TextureData*>(t->rendererData(this)))
-            bytes += data->prepared.bytes() + data->asIs.bytes() + data->sized.bytes();
+        if (auto* data = static_cast<TextureData*>(t->rendererData(this))) bytes += data->bytes();
     return bytes;
 }
 
@@ -175,7 +187,9 @@ void SdlRenderer::noteDrawn(TextureData& data, const Texture& texture) {
     // Enlarged, at its own scale or drawn from a denser set than the screen needs, no copy as it is
     // will be wanted: one copy of the pixels (once no worker is reading them).
     const bool asIsUnneeded = data.prepared.width() >= texture.getPixelsWide() || texture.getDensity() > 1;
-    if (++data.framesDrawn >= 2 && asIsUnneeded && !data.resampling()) texture.releasePixels();
+    // (A sheet copied in pieces keeps its pixels for the pieces still to come.)
+    if (++data.framesDrawn >= 2 && asIsUnneeded && !data.resampling() && data.pieces.empty())
+        texture.releasePixels();
 }
 
 TextureCopy* SdlRenderer::copyFor(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
@@ -191,7 +205,21 @@ TextureCopy* SdlRenderer::copyFor(TextureData& data, const Texture& texture, con
         if (data.asIs.isEmpty()) data.asIs.resize(texture.getPixelsWide(), texture.getPixelsHigh());
         return &data.asIs;
     }
-    return &data.prepared;
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    const bool inPieces = !data.prepared.isComplete() && data.prepared.width() == w &&
+                          data.prepared.height() == h && int64_t(w) * h >= kPiecesFrom;
+    if (!inPieces || !nearZero(p.b, size) || !nearZero(p.c, size)) return &data.prepared;
+    const int x0 = std::clamp(int(std::floor(src.minX())), 0, w),
+              x1 = std::clamp(int(std::ceil(src.maxX())), 0, w);
+    const int y0 = std::clamp(int(std::floor(src.minY())), 0, h),
+              y1 = std::clamp(int(std::ceil(src.maxY())), 0, h);
+    if (x1 <= x0 || y1 <= y0 || (x1 - x0 == w && y1 - y0 == h)) return &data.prepared; // or all of it
+    auto& piece = data.pieces[{x0, y0, x1, y1}];
+    if (!piece) {
+        piece = std::make_unique<TextureCopy>();
+        piece->cut(x0, y0, x1 - x0, y1 - y0);
+    }
+    return piece.get();
 }
 
 bool SdlRenderer::beginPrepare(bool finish) {
@@ -255,11 +283,12 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     SDL_Texture* tex = copy->sdl();
     if (!tex) return;
     noteDrawn(*data, texture);
-    const float sx = float(copy->width()) / float(texture.getPixelsWide());
-    const float sy = float(copy->height()) / float(texture.getPixelsHigh());
+    // A piece is at the picture's own scale, with its own origin.
+    const float sx = copy->isPiece() ? 1 : float(copy->width()) / float(texture.getPixelsWide());
+    const float sy = copy->isPiece() ? 1 : float(copy->height()) / float(texture.getPixelsHigh());
     const int x0 = int(std::lround(src.minX() * sx)), x1 = int(std::lround(src.maxX() * sx));
     const int y0 = int(std::lround(src.minY() * sy)), y1 = int(std::lround(src.maxY() * sy));
-    const SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
+    const SDL_Rect from{x0 - copy->pieceX(), y0 - copy->pieceY(), x1 - x0, y1 - y0};
     SDL_SetTextureBlendMode(tex,
                             copy->isOpaque() && opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (nearZero(p.b, size) && nearZero(p.c, size)) {

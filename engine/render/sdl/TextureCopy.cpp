@@ -20,13 +20,13 @@ bool opaqueImage(const Image& image) {
 }
 
 // Rows of RGBA bytes as the frame's own pixel format (ARGB8888), whose blits the software renderer
-// does fastest.
-void toFramePixels(const Image& image, int top, int rows, std::vector<uint32_t>& out) {
-    out.resize(size_t(image.width) * size_t(rows));
+// does fastest: `width` pixels from column `left`.
+void toFramePixels(const Image& image, int left, int top, int width, int rows, std::vector<uint32_t>& out) {
+    out.resize(size_t(width) * size_t(rows));
     for (int y = 0; y < rows; ++y) {
-        const uint8_t* in = image.row(top + y);
-        uint32_t* line = &out[size_t(y) * size_t(image.width)];
-        for (int x = 0; x < image.width; ++x, in += 4)
+        const uint8_t* in = image.row(top + y) + size_t(left) * 4;
+        uint32_t* line = &out[size_t(y) * size_t(width)];
+        for (int x = 0; x < width; ++x, in += 4)
             line[x] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[2]);
     }
 }
@@ -41,7 +41,15 @@ void TextureCopy::resize(int width, int height) {
     width_ = width;
     height_ = height;
     rows_ = 0;
-    opaque_ = failed_ = false;
+    opaque_ = failed_ = piece_ = false;
+    pieceX_ = pieceY_ = 0;
+}
+
+void TextureCopy::cut(int x, int y, int width, int height) {
+    resize(width, height);
+    piece_ = true;
+    pieceX_ = x;
+    pieceY_ = y;
 }
 
 void TextureCopy::fail(const std::string& name) {
@@ -71,14 +79,16 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
     if (isComplete() || isEmpty()) return true;
     if (budget <= 0 || (!wait && !texture.isDecoded())) return false;
     const Image& picture = texture.getImage();
-    const bool resample = width_ != picture.width || height_ != picture.height;
+    const bool resample = !piece_ && (width_ != picture.width || height_ != picture.height);
     if (!texture_ && rows_ == 0 && !job_) {
         opaque_ = opaqueImage(picture);
         if (resample) job_ = ResampleJob::start(picture, width_, height_, WorkerPool::shared());
     }
     if (job_ && !wait && !job_->isDone()) return false;
     const Image& pixels = job_ ? job_->result() : picture;
-    if (pixels.width != width_ || pixels.height != height_) {
+    const bool fits = piece_ ? pieceX_ + width_ <= pixels.width && pieceY_ + height_ <= pixels.height
+                             : pixels.width == width_ && pixels.height == height_;
+    if (!fits) {
         SDL_SetError("its pixels came out %dx%d, not %dx%d", pixels.width, pixels.height, width_, height_);
         fail(texture.getFileName());
         return true;
@@ -91,7 +101,7 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
     std::vector<uint32_t> band;
     while (rows_ < height_ && (wait || budget > 0)) {
         const int rows = std::min(kBand, height_ - rows_);
-        toFramePixels(pixels, rows_, rows, band);
+        toFramePixels(pixels, pieceX_, pieceY_ + rows_, width_, rows, band);
         const SDL_Rect part{0, rows_, width_, rows};
         if (SDL_UpdateTexture(texture_, &part, band.data(), width_ * 4) != 0) {
             fail(texture.getFileName());

@@ -23,6 +23,11 @@ public:
 
     // Drops what was made and aims at a copy of this size.
     void resize(int width, int height);
+    // Drops what was made and aims at a copy of this piece of the picture, at its own size.
+    void cut(int x, int y, int width, int height);
+    bool isPiece() const { return piece_; }
+    int pieceX() const { return pieceX_; }
+    int pieceY() const { return pieceY_; }
     void reset() { resize(0, 0); }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -49,6 +54,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     int width_ = 0, height_ = 0;
     int rows_ = 0; // filled so far, from the top
+    bool piece_ = false;
+    int pieceX_ = 0, pieceY_ = 0;
     std::shared_ptr<ResampleJob> job_;
     bool opaque_ = false, failed_ = false;
 };
