@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -64,6 +65,9 @@ private:
     // drawn at that size before; null to draw from the usual copy.
     TextureCopy* sizedCopy(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
                            const Transform& pixels, bool drawing);
+    // The copy a quad being drawn is drawn from, made there and then if need be.
+    TextureCopy* copyToDraw(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
+                            const Transform& pixels);
     void noteDrawn(TextureData& data, const Texture& texture);
     void prepareQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world);
     void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
@@ -72,6 +76,9 @@ private:
                     const Transform& pixels, SDL_Color color);
     void dropTextures();
     void applyClip();
+    // Whether two numbers are equal up to float noise relative to the size of the transform (a
+    // rotation by 180 degrees leaves sin(pi) of about 1e-7, which must not count as a skew).
+    static bool nearZero(float v, float scale) { return std::fabs(v) <= 1e-5f * scale; }
     // Design units of world space to pixels: x right, y down.
     Transform toPixels(const Transform& world) const {
         return {scale_ * world.a,  -scale_ * world.b, scale_ * world.c,
