@@ -178,9 +178,13 @@ void Stage::frame(float dt) {
     applyPending();
     host_->drain();
     deliverInput();
-    actions_.step(dt, frameCount_);
-    scheduler_.runUpdates(dt);
-    scheduler_.runTimers(dt);
+    // Held back behind the fade, the new scene waits for its pictures: the world waits with it.
+    const bool holding = outgoing_ && heldFrames_ > 0 && !incomingReady_;
+    if (!holding) {
+        actions_.step(dt, frameCount_);
+        scheduler_.runUpdates(dt);
+        scheduler_.runTimers(dt);
+    }
     if (outgoing_) advanceFade(dt);
     AutoreleasePool::current().drain();
     if (sceneLeft_) returnFreedMemory();

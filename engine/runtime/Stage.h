@@ -27,8 +27,8 @@ public:
     // either meanwhile. While the old scene darkens, the renderer readies the new one's pictures
     // a share each frame, so that its first frame on screen is whole and costs what any frame does.
     // One not ready by the middle of the fade is readied there and then; or, holding until ready,
-    // the old scene stays on screen for up to kMostHeldFrames more frames first (the new one runs
-    // on meanwhile).
+    // the old scene stays on screen for up to kMostHeldFrames more frames first, while actions and
+    // timers stand still (nothing happens unseen in the new one).
     void run(Scene* scene);
     void replace(Scene* scene, float fade = 0.1f);
     Scene* getRunningScene() const { return running_.get(); }

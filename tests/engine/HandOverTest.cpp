@@ -126,11 +126,15 @@ protected:
 
 TEST_F(HandOverTest, HeldUntilItsPicturesAreReadyThenShownWhole) {
     Stage::get().setHoldUntilReady(true);
-    Stage::get().replace(incoming(), 0.1f);
+    Scene* next = incoming();
+    int ticks = 0;
+    next->schedule([&ticks](float) { ++ticks; }, "tick");
+    Stage::get().replace(next, 0.1f);
     frames(10); // past the middle of the fade
     EXPECT_FALSE(showsNew()) << "the old scene stays while the picture is being decoded";
     EXPECT_FALSE(job->isDone()) << "nobody decoded it in the frame's place";
     EXPECT_GT(pixel(2, 2).r, 0) << "darkened, not black";
+    EXPECT_EQ(ticks, 3) << "the new scene ran up to the middle of the fade and then waited";
     decodeNow();
     EXPECT_LE(framesUntilNewShows(Stage::kMostHeldFrames), 2) << "shown once its picture is in";
     frames(3); // the rest of the fade
