@@ -82,7 +82,12 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
     const bool resample = !piece_ && (width_ != picture.width || height_ != picture.height);
     if (!texture_ && rows_ == 0 && !job_) {
         opaque_ = opaqueImage(picture);
-        if (resample) job_ = ResampleJob::start(picture, width_, height_, WorkerPool::shared());
+        if (resample) {
+            // Counted at once, so that one share starts no more resampling than it can take in:
+            // every resampled picture waiting to be filled is memory held.
+            job_ = ResampleJob::start(picture, width_, height_, WorkerPool::shared());
+            budget -= int64_t(width_) * height_;
+        }
     }
     if (job_ && !wait && !job_->isDone()) return false;
     const Image& pixels = job_ ? job_->result() : picture;

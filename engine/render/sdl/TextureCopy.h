@@ -42,7 +42,8 @@ public:
     bool isOpaque() const { return opaque_; }
     size_t bytes() const { return texture_ ? size_t(width_) * size_t(height_) * 4 : 0; }
 
-    // Work on a copy is counted in pixels: creating it costs its size, filling each row its width.
+    // Work on a copy is counted in pixels: resampling and creating it cost its size each, filling
+    // each row its width.
     // Takes the copy as far as `budget` allows (spending from it) without waiting for pixels that
     // are still being decoded or resampled, or all the way with `wait`. Returns isComplete().
     bool advance(SDL_Renderer* renderer, const Texture& texture, bool smooth, bool wait, int64_t& budget);
