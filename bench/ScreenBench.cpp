@@ -5,8 +5,9 @@
 //   render 1080x2340 / 480x854    the busiest level's frame, with rendering (goal: the pixel ratio)
 //   render 360x640 / 480x854      the same at a small window (goal: at most 0.6)
 //   peak frame / median frame     over a walk main menu -> pager (its first map) -> intro -> level
-//                                 -> results, paced at 60 frames a second as a window is, each
-//                                 screen built inside the frame that asks for it
+//                                 -> results, paced at 60 frames a second and handing scenes over
+//                                 as a window does, each screen built inside the frame that asks
+//                                 for it; at 480x854, and again at 1080x2340 (the 3x art)
 //   cold start                    ms from an empty process to the first frame of the main menu,
 //                                 drawn at 480x854
 //   peak RSS 480x854, peak RSS 1080x2340   in MB, over a walk through every level and its results
@@ -286,6 +287,7 @@ Result walk(int width, int height, bool everyLevel) {
     return inChild([=](const std::string& dir) {
         paced = !everyLevel;
         start(width, height, dir);
+        Stage::get().setHoldUntilReady(paced); // as a window does
         // The start-up frame is the cold start's, measured on its own.
         Stage::get().run(Screens::create(Screen::MainMenu));
         Stage::get().frame(kFrame);
@@ -357,14 +359,16 @@ int main(int argc, char** argv) {
         }
         std::printf("cold start %.1f ms\n", best / 1000);
     }
-    if (wanted(argc, argv, "walk")) {
-        Result smooth = walk(480, 854, false);
-        if (smooth.medianMicros > 0)
-            std::printf("peak frame / median frame %.2f (peak %.0f us at frame %d, median %.0f us)\n",
-                        smooth.peakMicros / smooth.medianMicros, smooth.peakMicros, smooth.peakFrame,
-                        smooth.medianMicros);
-        std::printf("  %d of %d frames over twice the median\n", smooth.slowFrames, smooth.allFrames);
-    }
+    if (wanted(argc, argv, "walk"))
+        for (auto [w, h] : {std::pair{480, 854}, std::pair{1080, 2340}}) {
+            Result smooth = walk(w, h, false);
+            const bool base = w == 480;
+            if (smooth.medianMicros > 0)
+                std::printf("peak frame / median frame%s %.2f (peak %.0f us at frame %d, median %.0f us)\n",
+                            base ? "" : " 1080x2340", smooth.peakMicros / smooth.medianMicros,
+                            smooth.peakMicros, smooth.peakFrame, smooth.medianMicros);
+            std::printf("  %d of %d frames over twice the median\n", smooth.slowFrames, smooth.allFrames);
+        }
     if (wanted(argc, argv, "rss")) {
         // "rss 1080x2340" walks at that size only.
         const bool one = wanted(argc, argv, "480x854") != wanted(argc, argv, "1080x2340");

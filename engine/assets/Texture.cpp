@@ -119,6 +119,20 @@ bool Texture::isOpaque() const {
     return opaque_ == 1;
 }
 
+bool Texture::isDecoded() const {
+    return !pending_ || pending_->isDone();
+}
+
+bool Texture::holdsOwnPixels() const {
+    if (pending_) takePendingPixels();
+    return !image_.empty() || name_.empty();
+}
+
+bool Texture::hasPixelsAt(PixelSize size) const {
+    if (pending_) takePendingPixels();
+    return !ready_.empty() && PixelSize{ready_.width, ready_.height} == size;
+}
+
 void Texture::releasePixels() const {
     if (name_.empty() || pending_) return;
     image_ = Image();

@@ -64,6 +64,14 @@ public:
     size_t heldBytes() const;
     // Whether every pixel is fully opaque (worked out once).
     bool isOpaque() const;
+    // Whether getImage() would return without waiting for a decode still under way.
+    bool isDecoded() const;
+    // Whether the pixels at its own size are in memory (or it has no file to decode them from
+    // again); waits for a decode still under way.
+    bool holdsOwnPixels() const;
+    // Whether pixels decoded at this size wait for a renderer to take them (see resampledTo());
+    // waits for a decode still under way.
+    bool hasPixelsAt(PixelSize size) const;
     // Lets go of the pixels once a renderer holds its own copy: a texture from a file can decode
     // them again when they are needed; one made in memory keeps them.
     void releasePixels() const;

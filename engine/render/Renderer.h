@@ -26,6 +26,16 @@ public:
     // Clipping to an axis-aligned rectangle in world design units; nested clips intersect.
     virtual void pushClip(const Rect& world) = 0;
     virtual void popClip() = 0;
+    // Readying a scene's pictures before it is first shown. Between beginPrepare() and endPrepare()
+    // the quads of a visited scene are not drawn: the renderer readies the copies it will draw them
+    // from, as much of that work as one frame's share allows, or all of it (waiting for pictures
+    // still being decoded) with `finish`. endPrepare() says whether everything asked for is ready.
+    // A renderer that keeps nothing to ready returns false from beginPrepare(): visit nothing.
+    virtual bool beginPrepare(bool finish) {
+        (void)finish;
+        return false;
+    }
+    virtual bool endPrepare() { return true; }
     // Saves the last finished frame as a PNG.
     virtual bool saveScreenshot(const std::string& path) = 0;
 };

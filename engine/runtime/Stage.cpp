@@ -49,6 +49,7 @@ void Stage::setWindowPixels(int width, int height) {
     visible_ = {480, 480 * window_.height / window_.width};
     useArtFor(window_.width / visible_.width);
     if (renderer_) renderer_->setViewport(int(window_.width), int(window_.height), visible_.height);
+    if (outgoing_) incomingReady_ = false; // readied for the old size
 }
 
 Vec2 Stage::pixelToDesign(Vec2 pixel) const {
@@ -102,10 +103,36 @@ void Stage::applyPending() {
     running_ = std::move(pending_);
     fade_ = pendingFade_;
     fadeElapsed_ = 0;
+    incomingReady_ = false;
+    heldFrames_ = fadeFrames_ = 0;
     input_.reset();
     inputQueue_.clear();
     running_->onEnter();
     if (fade_ <= 0) finishFade();
+}
+
+void Stage::advanceFade(float dt) {
+    ++fadeFrames_;
+    const float half = fade_ / 2;
+    if (fadeElapsed_ < half && fadeElapsed_ + dt >= half && !incomingReady_) {
+        if (holdUntilReady_ && heldFrames_ < kMostHeldFrames) {
+            ++heldFrames_; // the old scene one frame longer
+            return;
+        }
+        prepareIncoming(true);
+    }
+    fadeElapsed_ += dt;
+    if (fadeElapsed_ >= fade_ - 1e-6f) finishFade();
+}
+
+void Stage::prepareIncoming(bool finish) {
+    if (incomingReady_ || !running_) return;
+    if (!renderer_ || !renderer_->beginPrepare(finish)) {
+        incomingReady_ = true;
+        return;
+    }
+    running_->visit(*renderer_, Transform{}, 255);
+    incomingReady_ = renderer_->endPrepare() || finish;
 }
 
 void Stage::queueTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& pixels) {
@@ -151,16 +178,20 @@ void Stage::frame(float dt) {
     applyPending();
     host_->drain();
     deliverInput();
-    actions_.step(dt, frameCount_);
-    scheduler_.runUpdates(dt);
-    scheduler_.runTimers(dt);
-    if (outgoing_) {
-        fadeElapsed_ += dt;
-        if (fadeElapsed_ >= fade_ - 1e-6f) finishFade();
+    // Held back behind the fade, the new scene waits for its pictures: the world waits with it.
+    const bool holding = outgoing_ && heldFrames_ > 0 && !incomingReady_;
+    if (!holding) {
+        actions_.step(dt, frameCount_);
+        scheduler_.runUpdates(dt);
+        scheduler_.runTimers(dt);
     }
+    if (outgoing_) advanceFade(dt);
     AutoreleasePool::current().drain();
     if (sceneLeft_) returnFreedMemory();
     draw();
+    // After this frame's own drawing: while the old scene is on screen, a share of the new one's
+    // (from the frame after it came in: building and entering it were that frame's work).
+    if (outgoing_ && fadeElapsed_ < fade_ / 2 && fadeFrames_ > 1) prepareIncoming(false);
     clock_->frameDone();
     ++frameCount_;
 }
@@ -198,7 +229,7 @@ void Stage::reset() {
     inputQueue_.clear();
     if (host_) host_->drain();
     AutoreleasePool::current().drain();
-    ended_ = framesStopped_ = false;
+    ended_ = framesStopped_ = holdUntilReady_ = false;
     frameCount_ = 0;
     audio_ = std::make_unique<Silence>();
     setHost(std::make_unique<NoHost>());

@@ -24,11 +24,19 @@ public:
 
     // Scenes. replace() fades to black and back over `fade` seconds: the new scene runs from the
     // start of the fade, the old one stops and is destroyed at its end, and no input reaches
-    // either meanwhile.
+    // either meanwhile. While the old scene darkens, the renderer readies the new one's pictures
+    // a share each frame, so that its first frame on screen is whole and costs what any frame does.
+    // One not ready by the middle of the fade is readied there and then; or, holding until ready,
+    // the old scene stays on screen for up to kMostHeldFrames more frames first, while actions and
+    // timers stand still (nothing happens unseen in the new one).
     void run(Scene* scene);
     void replace(Scene* scene, float fade = 0.1f);
     Scene* getRunningScene() const { return running_.get(); }
     bool isFading() const { return outgoing_ || pending_; }
+    // A window holds (its frames keep to the clock, and workers decode meanwhile); headless runs do
+    // not, so that what each frame shows never depends on how fast the workers were.
+    void setHoldUntilReady(bool hold) { holdUntilReady_ = hold; }
+    static constexpr int kMostHeldFrames = 30;
     void end() { ended_ = true; }
     bool isEnded() const { return ended_; }
 
@@ -84,12 +92,16 @@ private:
     Stage();
     void applyPending();
     void finishFade();
+    void advanceFade(float dt);
+    void prepareIncoming(bool finish);
     void returnFreedMemory();
     void deliverInput();
     void draw();
 
     RefPtr<Scene> running_, outgoing_, pending_;
     float pendingFade_ = 0, fade_ = 0, fadeElapsed_ = 0;
+    bool holdUntilReady_ = false, incomingReady_ = true;
+    int heldFrames_ = 0, fadeFrames_ = 0;
     bool ended_ = false, framesStopped_ = false;
     float frameTime_ = 1.0f / 60;
     uint64_t frameCount_ = 0;

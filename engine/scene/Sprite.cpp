@@ -3,6 +3,8 @@
 #include "stage/base/Log.h"
 #include "stage/render/Renderer.h"
 
+#include <algorithm>
+
 namespace stage {
 
 Sprite* Sprite::create(const std::string& imageFile) {
@@ -122,10 +124,13 @@ void SpriteBatch::childAdded(Node* child) {
 }
 
 void Sprite::showFrame(const std::string& name) {
-    if (FrameCache::get().findFrame(name) || !Files::get().resourceExists(name))
+    if (FrameCache::get().findFrame(name) || !Files::get().resourceExists(name)) {
         setFrame(name);
-    else
-        setTexture(name);
+        return;
+    }
+    setTexture(name);
+    if (texture_ && std::find(animated_.begin(), animated_.end(), texture_) == animated_.end())
+        animated_.push_back(texture_);
 }
 
 } // namespace stage

@@ -5,6 +5,7 @@
 #include "stage/scene/Node.h"
 
 #include <string>
+#include <vector>
 
 namespace stage {
 
@@ -55,6 +56,9 @@ private:
     void show(Texture* texture, const Rect& rect, Size original, const std::string& name);
 
     RefPtr<Texture> texture_;
+    // Pictures shown from their own files by a frame animation: it comes back to each, so they
+    // are kept rather than decoded and readied again every time round.
+    std::vector<RefPtr<Texture>> animated_;
     Rect rect_;
     Rect quad_; // where the region sits in the content rectangle
     std::string frameName_;

@@ -1,5 +1,6 @@
 #include "AssetFixture.h"
 
+#include "stage/actions/Animate.h"
 #include "stage/scene/BitmapLabel.h"
 #include "stage/scene/NineSlice.h"
 #include "stage/scene/Sprite.h"
@@ -213,4 +214,19 @@ TEST_F(TextLabelTest, MissingBundledFontLogsOneError) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("gone.ttf"), std::string::npos);
     expectErrors = true;
+}
+
+TEST_F(SpriteTest, AnAnimationThroughPictureFilesKeepsEachPictureItShowed) {
+    // Each picture decoded once: coming round again finds the same texture, with whatever the
+    // renderer made of it.
+    Sprite* s = Sprite::create("image.png");
+    scene->addChild(s);
+    s->runAction(Animate::create({"image.png", "digits.png"}, 0.1f, Animate::kForever));
+    frames(2);
+    Texture* first = s->getTexture();
+    frames(6);
+    ASSERT_EQ(s->getTexture()->getFileName(), "digits.png");
+    EXPECT_EQ(TextureCache::get().find("image.png"), first) << "still held while the animation runs";
+    frames(6);
+    EXPECT_EQ(s->getTexture(), first);
 }

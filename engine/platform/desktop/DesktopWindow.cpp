@@ -168,6 +168,9 @@ bool DesktopWindow::addTouch(const SDL_Event& e) {
 int DesktopWindow::run(Application& app, int maxFrames, const std::string& screenshot, Launch launch) {
     if (launch == Launch::Here && !app.didFinishLaunching()) return 1;
     Stage& stage = Stage::get();
+    // Frames keep to the clock here: a screen whose pictures are not ready yet waits a frame or
+    // two behind the fade rather than stalling one frame.
+    stage.setHoldUntilReady(true);
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = double(SDL_GetPerformanceFrequency());
     for (int n = 0; !quit_ && !stage.isEnded() && (maxFrames <= 0 || n < maxFrames); ++n) {

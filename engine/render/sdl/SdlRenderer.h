@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -15,6 +16,8 @@ namespace stage {
 // a surface with the software renderer, which needs no display. Each quad goes through the
 // cheapest SDL call that draws it exactly: a plain copy when it is axis-aligned (mirrored by flip
 // flags), a rotated copy when it is a rotated rectangle, geometry only for skewed quads.
+class TextureCopy;
+
 class SdlRenderer : public Renderer {
 public:
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = true);
@@ -29,6 +32,8 @@ public:
     void fillRect(const Rect& dst, const Transform& world, Color4 color) override;
     void pushClip(const Rect& world) override;
     void popClip() override;
+    bool beginPrepare(bool finish) override;
+    bool endPrepare() override;
     // Call between frames; writes the last finished frame.
     bool saveScreenshot(const std::string& path) override;
 
@@ -50,34 +55,32 @@ public:
     SDL_Surface* surface() const { return surface_; }
 
 private:
-    // A copy of one rectangle of a texture, prepared at the screen's scale: its place and size in
-    // the texture's pixels, and its own size.
-    struct Region {
-        SDL_Texture* copy = nullptr;
-        int x = 0, y = 0, sourceW = 0, sourceH = 0;
-        int w = 0, h = 0;
-    };
     struct TextureData;
     SdlRenderer() = default;
     bool createOffscreenTarget(int w, int h);
-    // The SDL copy of a texture, prepared once for this renderer's pixels per design unit.
+    // The SDL copies of a texture, the one at the screen's pixels per design unit sized at once.
     TextureData* textureFor(const Texture& texture);
-    SDL_Texture* upload(const Image& image, const std::string& name);
-    SDL_Texture* preparedCopy(TextureData& data, const Texture& texture);
-    void noteDrawn(TextureData& data, const Texture& texture);
+    // The copy a quad is drawn from; `drawing` (not readying) counts the size it is drawn at.
+    TextureCopy* copyFor(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
+                         const Transform& pixels, bool drawing);
     // The copy of a whole texture prepared at the size it is being stretched to, once it has been
     // drawn at that size before; null to draw from the usual copy.
-    SDL_Texture* sizedCopy(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
-                           const Transform& pixels);
+    TextureCopy* sizedCopy(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
+                           const Transform& pixels, bool drawing);
+    // The copy a quad being drawn is drawn from, made there and then if need be.
+    TextureCopy* copyToDraw(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
+                            const Transform& pixels);
+    void noteDrawn(TextureData& data, const Texture& texture);
+    void prepareQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world);
     void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
     void copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
-    // The copy of the rectangle src of a texture drawn a region at a time, made when first needed.
-    const Region* regionCopy(TextureData& data, const Texture& texture, const Rect& src);
-    // uv: the quad's source in fractions of the pixels its copy was made from.
-    void drawSkewed(SDL_Texture* tex, const Rect& uv, const Rect& dst, const Transform& pixels,
-                    SDL_Color color);
+    void drawSkewed(SDL_Texture* tex, const Texture& texture, const Rect& src, const Rect& dst,
+                    const Transform& pixels, SDL_Color color);
     void dropTextures();
     void applyClip();
+    // Whether two numbers are equal up to float noise relative to the size of the transform (a
+    // rotation by 180 degrees leaves sin(pi) of about 1e-7, which must not count as a skew).
+    static bool nearZero(float v, float scale) { return std::fabs(v) <= 1e-5f * scale; }
     // Design units of world space to pixels: x right, y down.
     Transform toPixels(const Transform& world) const {
         return {scale_ * world.a,  -scale_ * world.b, scale_ * world.c,
@@ -95,6 +98,9 @@ private:
     bool clipEmpty_ = false;
     bool frameFinished_ = false;
     std::unordered_set<const Texture*> cached_;
+    // Readying a scene (between beginPrepare and endPrepare): what is left of this frame's share.
+    bool preparing_ = false, prepareWaits_ = false, allPrepared_ = true;
+    int64_t prepareBudget_ = 0;
     Stats stats_, lastStats_;
 };
 

@@ -1,0 +1,192 @@
+// Which copy of a texture a quad is drawn from, and readying those copies ahead of drawing.
+#include "stage/assets/Texture.h"
+#include "stage/render/sdl/SdlRenderer.h"
+#include "stage/render/sdl/TextureCopy.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace stage {
+
+// The SDL copies of a texture; removes itself from its renderer's list when the texture goes.
+// A texture is prepared once at the screen's scale, so that drawing it at its own size is a plain
+// copy; when the screen has fewer pixels than the texture, a copy as it is serves the quads drawn
+// at any other size (grown, shrunk, turned), so they keep every pixel of detail.
+struct SdlRenderer::TextureData final : Texture::RendererData {
+    TextureData(SdlRenderer* r, const Texture* t) : owner(r), source(t) {}
+    ~TextureData() override { owner->cached_.erase(source); }
+    bool resampling() const { return prepared.isResampling() || asIs.isResampling() || sized.isResampling(); }
+    size_t bytes() const {
+        size_t n = prepared.bytes() + asIs.bytes() + sized.bytes();
+        for (const auto& [where, piece] : pieces)
+            n += piece->bytes();
+        return n;
+    }
+
+    SdlRenderer* owner;
+    const Texture* source;
+    TextureCopy prepared; // at the screen's scale (or as it is when that is 1)
+    TextureCopy asIs;     // aimed at when first needed
+    // A whole texture drawn stretched at the same size two frames running (a background fitted to
+    // the screen) gets a copy prepared at that size too.
+    TextureCopy sized;
+    // A big sheet at the screen's own scale, copied a piece (its quads' rectangles) at a time.
+    std::map<std::array<int, 4>, std::unique_ptr<TextureCopy>> pieces;
+    int lastW = 0, lastH = 0;
+    // The frames it was drawn in: after two the renderer knows which copies it needs, and lets go
+    // of the texture's own pixels where it can decode them again.
+    uint64_t lastFrame = 0;
+    int framesDrawn = 0;
+};
+
+namespace {
+// The work on an incoming scene's copies done in one frame, in pixels (see TextureCopy::advance),
+// on a screen of 480x854 pixels: a millisecond or two of filling copies on the software renderer.
+// A screen with more pixels, whose every frame costs more, does more in step.
+constexpr int64_t kPrepareBudget = 1 << 19;
+constexpr int64_t kBudgetScreen = 480 * 854;
+constexpr int64_t kNoLimit = INT64_MAX;
+// A picture this big whose copy would be the picture as it is (drawn at its own scale, or too large
+// to prepare whole) is copied in pieces, as its quads need them: a screen showing a few pictures of
+// a sheet neither waits for nor holds the rest.
+constexpr int64_t kPiecesFrom = 1 << 20;
+} // namespace
+
+size_t SdlRenderer::textureBytes() const {
+    size_t bytes = 0;
+    for (const Texture* t : cached_)
+        bytes += textureBytes(*t);
+    return bytes;
+}
+
+size_t SdlRenderer::textureBytes(const Texture& texture) const {
+    auto* data = static_cast<TextureData*>(texture.rendererData(this));
+    return data ? data->bytes() : 0;
+}
+
+SdlRenderer::TextureData* SdlRenderer::textureFor(const Texture& texture) {
+    if (auto* data = static_cast<TextureData*>(texture.rendererData(this))) return data;
+    // Screen pixels per texture pixel: the screen's pixels per design unit over the picture's.
+    const PixelSize prepared = texture.preparedSize(scale_);
+    auto data = std::make_unique<TextureData>(this, &texture);
+    data->prepared.resize(prepared.width, prepared.height);
+    TextureData* kept = data.get();
+    texture.setRendererData(this, std::move(data));
+    cached_.insert(&texture);
+    return kept;
+}
+
+void SdlRenderer::noteDrawn(TextureData& data, const Texture& texture) {
+    if (data.lastFrame == frameNumber_) return;
+    data.lastFrame = frameNumber_;
+    // Enlarged, at its own scale or drawn from a denser set than the screen needs, no copy as it is
+    // will be wanted: one copy of the pixels (once no worker is reading them). A sheet's page is
+    // drawn a frame at a time, never stretched whole, and a backdrop keeps the size it was fitted
+    // to: their copies are all they need from the first frame.
+    const bool asIsUnneeded = data.prepared.width() >= texture.getPixelsWide() || texture.getDensity() > 1;
+    const bool settled = ++data.framesDrawn >= 2 || texture.isSheetPage() || data.sized.isComplete();
+    // (A sheet copied in pieces keeps its pixels for the pieces still to come.)
+    if (settled && asIsUnneeded && !data.resampling() && data.pieces.empty()) texture.releasePixels();
+}
+
+TextureCopy* SdlRenderer::copyFor(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
+                                  const Transform& p, bool drawing) {
+    if (TextureCopy* sized = sizedCopy(data, texture, src, dst, p, drawing)) return sized;
+    const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
+    // Fewer screen pixels than texture pixels: only a quad at its own size takes the prepared copy.
+    const bool atOwnSize = nearZero(p.b, size) && nearZero(p.c, size) &&
+                           std::fabs(std::fabs(p.a) - scale_) <= 1e-4f * scale_ &&
+                           std::fabs(std::fabs(p.d) - scale_) <= 1e-4f * scale_;
+    // (A denser set's prepared copy already has the screen's own detail: it serves every quad.)
+    if (data.prepared.width() < texture.getPixelsWide() && !atOwnSize && texture.getDensity() <= 1) {
+        if (data.asIs.isEmpty()) data.asIs.resize(texture.getPixelsWide(), texture.getPixelsHigh());
+        return &data.asIs;
+    }
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    // (Its copy is the picture as it is though the screen wants another scale: too large.)
+    const bool tooLarge = std::fabs(scale_ / texture.getDensity() - 1) > 1e-3f;
+    const bool inPieces = !data.prepared.isComplete() && data.prepared.width() == w &&
+                          data.prepared.height() == h && (tooLarge || int64_t(w) * h >= kPiecesFrom);
+    // A piece serves upright and turned quads; a skewed one is drawn from the whole copy.
+    const bool skewed = !nearZero(p.a * p.c + p.b * p.d, std::hypot(p.a, p.b) * std::hypot(p.c, p.d));
+    if (!inPieces || skewed) return &data.prepared;
+    const int x0 = std::clamp(int(std::floor(src.minX())), 0, w),
+              x1 = std::clamp(int(std::ceil(src.maxX())), 0, w);
+    const int y0 = std::clamp(int(std::floor(src.minY())), 0, h),
+              y1 = std::clamp(int(std::ceil(src.maxY())), 0, h);
+    if (x1 <= x0 || y1 <= y0 || (x1 - x0 == w && y1 - y0 == h)) return &data.prepared; // or all of it
+    auto& piece = data.pieces[{x0, y0, x1, y1}];
+    if (!piece) {
+        // A page from a less dense set than the screen's, too large to prepare whole, has its
+        // pieces prepared at the screen's scale, with edges where the whole page's would be.
+        const float k = scale_ / texture.getDensity();
+        auto at = [k](int v) { return int(std::lround(float(v) * k)); };
+        piece = std::make_unique<TextureCopy>();
+        piece->cut(x0, y0, x1 - x0, y1 - y0, std::max(1, at(x1) - at(x0)), std::max(1, at(y1) - at(y0)));
+    }
+    return piece.get();
+}
+
+bool SdlRenderer::beginPrepare(bool finish) {
+    preparing_ = true;
+    prepareWaits_ = finish;
+    const int64_t screen = int64_t(pixelWidth_) * pixelHeight_;
+    prepareBudget_ =
+        finish ? kNoLimit : kPrepareBudget * std::max<int64_t>(screen, kBudgetScreen) / kBudgetScreen;
+    allPrepared_ = true;
+    return true;
+}
+
+bool SdlRenderer::endPrepare() {
+    preparing_ = false;
+    return allPrepared_;
+}
+
+void SdlRenderer::prepareQuad(const Texture& texture, const Rect& src, const Rect& dst,
+                              const Transform& world) {
+    TextureData* data = textureFor(texture);
+    TextureCopy* copy = copyFor(*data, texture, src, dst, toPixels(world), false);
+    if (!copy->advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_))
+        allPrepared_ = false;
+}
+
+TextureCopy* SdlRenderer::copyToDraw(TextureData& data, const Texture& texture, const Rect& src,
+                                     const Rect& dst, const Transform& p) {
+    TextureCopy* copy = copyFor(data, texture, src, dst, p, true);
+    int64_t unlimited = kNoLimit;
+    copy->advance(renderer_, texture, window_ != nullptr, true, unlimited);
+    return copy;
+}
+
+TextureCopy* SdlRenderer::sizedCopy(TextureData& data, const Texture& texture, const Rect& src,
+                                    const Rect& dst, const Transform& p, bool drawing) {
+    const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    const bool whole =
+        src.minX() == 0 && src.minY() == 0 && src.size.width == float(w) && src.size.height == float(h);
+    if (!whole || !nearZero(p.b, size) || !nearZero(p.c, size)) return nullptr;
+    const int tw = int(std::lround(std::fabs(p.a) * dst.size.width)),
+              th = int(std::lround(std::fabs(p.d) * dst.size.height));
+    if (std::abs(tw - data.prepared.width()) <= 1 && std::abs(th - data.prepared.height()) <= 1)
+        return nullptr; // it fits
+    if (!data.sized.isEmpty() && tw == data.sized.width() && th == data.sized.height()) return &data.sized;
+    // A size seen twice running has settled; a picture covering half the screen or more is a
+    // backdrop fitted to it, which keeps its size from the first frame. (Readying a scene looks at
+    // sizes without counting them as drawn.)
+    const bool settled = (tw == data.lastW && th == data.lastH) ||
+                         2.0f * float(tw) * float(th) >= float(pixelWidth_) * float(pixelHeight_);
+    if (drawing) {
+        data.lastW = tw;
+        data.lastH = th;
+    }
+    if (!settled || tw <= 0 || th <= 0 || std::max(tw, th) > Texture::kLargestPrepared) return nullptr;
+    data.sized.resize(tw, th);
+    // The copy at its own scale goes too: a fitted picture is seldom drawn any other way, and it
+    // comes back should it be.
+    data.prepared.resize(data.prepared.width(), data.prepared.height());
+    return &data.sized;
+}
+
+} // namespace stage

@@ -1,0 +1,133 @@
+#include "stage/render/sdl/TextureCopy.h"
+#include "stage/assets/Texture.h"
+#include "stage/base/Log.h"
+#include "stage/render/sdl/ResampleJob.h"
+#include "stage/runtime/WorkerPool.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace stage {
+
+namespace {
+
+constexpr int kBand = 64; // rows filled per SDL call
+
+// Rows of RGBA bytes as the frame's own pixel format (ARGB8888), whose blits the software renderer
+// does fastest: `width` pixels from column `left`.
+void toFramePixels(const Image& image, int left, int top, int width, int rows, std::vector<uint32_t>& out) {
+    out.resize(size_t(width) * size_t(rows));
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* in = image.row(top + y) + size_t(left) * 4;
+        uint32_t* line = &out[size_t(y) * size_t(width)];
+        for (int x = 0; x < width; ++x, in += 4)
+            line[x] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[2]);
+    }
+}
+
+} // namespace
+
+void TextureCopy::resize(int width, int height) {
+    if (job_) job_->cancel(); // before the texture's pixels it reads can go
+    job_.reset();
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    width_ = width;
+    height_ = height;
+    rows_ = 0;
+    opaque_ = failed_ = piece_ = false;
+    pieceX_ = pieceY_ = pieceW_ = pieceH_ = 0;
+    own_ = Image();
+}
+
+void TextureCopy::cut(int x, int y, int width, int height, int copyWidth, int copyHeight) {
+    resize(copyWidth, copyHeight);
+    piece_ = true;
+    pieceX_ = x;
+    pieceY_ = y;
+    pieceW_ = width;
+    pieceH_ = height;
+}
+
+void TextureCopy::fail(const std::string& name) {
+    logError("cannot upload texture " + name + ": " + SDL_GetError());
+    if (job_) job_->cancel();
+    job_.reset();
+    own_ = Image();
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    failed_ = true; // drawn as nothing, not tried again every frame
+}
+
+bool TextureCopy::create(SDL_Renderer* renderer, const std::string& name, bool smooth) {
+    texture_ =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    if (!texture_) {
+        fail(name);
+        return false;
+    }
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    // Smooth scaling on a GPU; the software renderer stays exact and fast with nearest pixels.
+    SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return true;
+}
+
+bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool smooth, bool wait,
+                          int64_t& budget) {
+    if (isComplete() || isEmpty()) return true;
+    if (budget <= 0 || (!wait && !texture.isDecoded())) return false;
+    if (!texture_ && rows_ == 0 && !job_ && own_.empty()) {
+        opaque_ = texture.isOpaque();
+        const PixelSize size{width_, height_};
+        const bool ownScale = piece_ ? pieceW_ == width_ && pieceH_ == height_
+                                     : size == PixelSize{texture.getPixelsWide(), texture.getPixelsHigh()};
+        if (piece_ && !ownScale) {
+            own_ = texture.regionAt({pieceX_, pieceY_, pieceW_, pieceH_}, size);
+            budget -= int64_t(width_) * height_;
+        } else if (!ownScale && (texture.hasPixelsAt(size) || !texture.holdsOwnPixels())) {
+            // Decoded at this size already, or let go: taken over, or decoded again straight to it.
+            own_ = texture.resampledTo(size);
+            budget -= int64_t(width_) * height_;
+        } else if (!ownScale) {
+            // Counted at once, so that one share starts no more resampling than it can take in:
+            // every resampled picture waiting to be filled is memory held.
+            job_ = ResampleJob::start(texture.getImage(), width_, height_, WorkerPool::shared());
+            budget -= int64_t(width_) * height_;
+        }
+    }
+    if (job_ && !wait && !job_->isDone()) return false;
+    const bool made = job_ || !own_.empty();
+    const Image& pixels = job_ ? job_->result() : made ? own_ : texture.getImage();
+    // Pixels made at the copy's size start at its corner; a piece at its own scale is read in place.
+    const int left = made ? 0 : pieceX_, top = made ? 0 : pieceY_;
+    const bool fits = left + width_ <= pixels.width && top + height_ <= pixels.height &&
+                      (piece_ || (pixels.width == width_ && pixels.height == height_));
+    if (!fits) {
+        SDL_SetError("its pixels came out %dx%d, not %dx%d", pixels.width, pixels.height, width_, height_);
+        fail(texture.getFileName());
+        return true;
+    }
+    if (!texture_) {
+        if (!create(renderer, texture.getFileName(), smooth)) return true;
+        budget -= int64_t(width_) * height_;
+    }
+    // The pixels go over a band of rows at a time, so no second full copy of them is made here.
+    std::vector<uint32_t> band;
+    while (rows_ < height_ && (wait || budget > 0)) {
+        const int rows = std::min(kBand, height_ - rows_);
+        toFramePixels(pixels, left, top + rows_, width_, rows, band);
+        const SDL_Rect part{0, rows_, width_, rows};
+        if (SDL_UpdateTexture(texture_, &part, band.data(), width_ * 4) != 0) {
+            fail(texture.getFileName());
+            return true;
+        }
+        rows_ += rows;
+        budget -= int64_t(width_) * rows;
+    }
+    if (rows_ < height_) return false;
+    job_.reset(); // the resampled pixels are in the copy now
+    own_ = Image();
+    return true;
+}
+
+} // namespace stage

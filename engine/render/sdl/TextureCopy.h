@@ -1,0 +1,73 @@
+#pragma once
+
+#include "stage/assets/Image.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace stage {
+
+class ResampleJob;
+class Texture;
+
+// One SDL copy of a texture's pixels at a given size, made in steps so that the work can be spread
+// over frames: resampled on a worker when its size is not the picture's, then created and filled
+// a band of rows at a time. Only a complete copy is drawn from.
+class TextureCopy {
+public:
+    TextureCopy() = default;
+    ~TextureCopy() { reset(); }
+    TextureCopy(const TextureCopy&) = delete;
+    TextureCopy& operator=(const TextureCopy&) = delete;
+
+    // Drops what was made and aims at a copy of this size.
+    void resize(int width, int height);
+    // Drops what was made and aims at a copy of this piece of the picture (x, y, width and height
+    // in its pixels), made copyWidth x copyHeight.
+    void cut(int x, int y, int width, int height, int copyWidth, int copyHeight);
+    bool isPiece() const { return piece_; }
+    int pieceX() const { return pieceX_; }
+    int pieceY() const { return pieceY_; }
+    // The piece's size in the picture's pixels.
+    int pieceWidth() const { return pieceW_; }
+    int pieceHeight() const { return pieceH_; }
+    void reset() { resize(0, 0); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool isEmpty() const { return width_ <= 0 || height_ <= 0; }
+    // Made, or given up on (it logged why): nothing more to do.
+    bool isComplete() const { return failed_ || (texture_ && rows_ >= height_); }
+    // Whether some of it is being made on a worker, reading the texture's pixels.
+    bool isResampling() const { return job_ != nullptr; }
+    // The copy to draw from once complete; null before, or when it could not be made.
+    SDL_Texture* sdl() const { return failed_ || rows_ < height_ ? nullptr : texture_; }
+    // No pixel of the picture lets anything through (known once its pixels were read).
+    bool isOpaque() const { return opaque_; }
+    size_t bytes() const { return texture_ ? size_t(width_) * size_t(height_) * 4 : 0; }
+
+    // Work on a copy is counted in pixels: resampling and creating it cost its size each, filling
+    // each row its width.
+    // Takes the copy as far as `budget` allows (spending from it) without waiting for pixels that
+    // are still being decoded or resampled, or all the way with `wait`. Returns isComplete().
+    bool advance(SDL_Renderer* renderer, const Texture& texture, bool smooth, bool wait, int64_t& budget);
+
+private:
+    bool create(SDL_Renderer* renderer, const std::string& name, bool smooth);
+    void fail(const std::string& name);
+
+    SDL_Texture* texture_ = nullptr;
+    int width_ = 0, height_ = 0;
+    int rows_ = 0; // filled so far, from the top
+    bool piece_ = false;
+    int pieceX_ = 0, pieceY_ = 0, pieceW_ = 0, pieceH_ = 0;
+    // Pixels at the copy's size made here (a resized piece, pixels decoded at the copy's size or
+    // decoded again straight to it), until the copy is filled.
+    Image own_;
+    std::shared_ptr<ResampleJob> job_;
+    bool opaque_ = false, failed_ = false;
+};
+
+} // namespace stage
