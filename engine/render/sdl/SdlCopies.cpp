@@ -109,9 +109,9 @@ TextureCopy* SdlRenderer::copyFor(TextureData& data, const Texture& texture, con
     const bool tooLarge = std::fabs(scale_ / texture.getDensity() - 1) > 1e-3f;
     const bool inPieces = !data.prepared.isComplete() && data.prepared.width() == w &&
                           data.prepared.height() == h && (tooLarge || int64_t(w) * h >= kPiecesFrom);
+    if (!inPieces) return &data.prepared;
     // A piece serves upright and turned quads; a skewed one is drawn from the whole copy.
-    const bool skewed = !nearZero(p.a * p.c + p.b * p.d, std::hypot(p.a, p.b) * std::hypot(p.c, p.d));
-    if (!inPieces || skewed) return &data.prepared;
+    if (!nearZero(p.a * p.c + p.b * p.d, std::hypot(p.a, p.b) * std::hypot(p.c, p.d))) return &data.prepared;
     const int x0 = std::clamp(int(std::floor(src.minX())), 0, w),
               x1 = std::clamp(int(std::ceil(src.maxX())), 0, w);
     const int y0 = std::clamp(int(std::floor(src.minY())), 0, h),
