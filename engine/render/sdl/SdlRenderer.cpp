@@ -152,8 +152,8 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     const bool axisAligned = nearZero(p.b, size) && nearZero(p.c, size);
     // An opaque picture copies without blending, unless it is turned: the software renderer then
     // masks the corners the turn leaves empty, far slower than blending them away.
-    SDL_SetTextureBlendMode(tex, copy->isOpaque() && opacity == 255 && axisAligned ? SDL_BLENDMODE_NONE
-                                                                                   : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex, texture.isOpaque() && opacity == 255 && axisAligned ? SDL_BLENDMODE_NONE
+                                                                                     : SDL_BLENDMODE_BLEND);
     if (axisAligned) {
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);

@@ -12,12 +12,12 @@
 
 namespace stage {
 
+class TextureCopy;
+
 // The Renderer over SDL_Renderer: in a window (accelerated where there is a GPU) or offscreen into
 // a surface with the software renderer, which needs no display. Each quad goes through the
 // cheapest SDL call that draws it exactly: a plain copy when it is axis-aligned (mirrored by flip
 // flags), a rotated copy when it is a rotated rectangle, geometry only for skewed quads.
-class TextureCopy;
-
 class SdlRenderer : public Renderer {
 public:
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = true);

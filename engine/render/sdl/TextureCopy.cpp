@@ -35,7 +35,7 @@ void TextureCopy::resize(int width, int height) {
     width_ = width;
     height_ = height;
     rows_ = 0;
-    opaque_ = failed_ = piece_ = false;
+    failed_ = piece_ = false;
     pieceX_ = pieceY_ = pieceW_ = pieceH_ = 0;
     own_ = Image();
 }
@@ -77,7 +77,9 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
     if (isComplete() || isEmpty()) return true;
     if (budget <= 0 || (!wait && !texture.isDecoded())) return false;
     if (!texture_ && rows_ == 0 && !job_ && own_.empty()) {
-        opaque_ = texture.isOpaque();
+        // Whether the picture is opaque is worked out now, while its pixels are at hand: they may
+        // be handed over to this copy below and let go of once it is drawn.
+        texture.isOpaque();
         const PixelSize size{width_, height_};
         const bool ownScale = piece_ ? pieceW_ == width_ && pieceH_ == height_
                                      : size == PixelSize{texture.getPixelsWide(), texture.getPixelsHigh()};

@@ -44,8 +44,6 @@ public:
     bool isResampling() const { return job_ != nullptr; }
     // The copy to draw from once complete; null before, or when it could not be made.
     SDL_Texture* sdl() const { return failed_ || rows_ < height_ ? nullptr : texture_; }
-    // No pixel of the picture lets anything through (known once its pixels were read).
-    bool isOpaque() const { return opaque_; }
     size_t bytes() const { return texture_ ? size_t(width_) * size_t(height_) * 4 : 0; }
 
     // Work on a copy is counted in pixels: resampling and creating it cost its size each, filling
@@ -67,7 +65,7 @@ private:
     // decoded again straight to it), until the copy is filled.
     Image own_;
     std::shared_ptr<ResampleJob> job_;
-    bool opaque_ = false, failed_ = false;
+    bool failed_ = false;
 };
 
 } // namespace stage
