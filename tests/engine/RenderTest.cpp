@@ -213,3 +213,44 @@ TEST_F(RenderTest, PiecesSideBySideMeetWithoutASeamAtAnyScale) {
         ASSERT_EQ(c.r, 255) << "a seam at pixel " << px;
     }
 }
+
+TEST_F(RenderTest, SeeThroughFillsBlendTheirColourOverWhatIsUnder) {
+    // Over the gray backdrop: a shade over the whole screen, a red one hanging past the right edge
+    // whose bottom rows fall inside a clip, and a fill inside an empty clip.
+    scene->addChild(ColorLayer::create({0, 0, 0, 128}));
+    ColorLayer* red = ColorLayer::create({255, 0, 0, 200}, 400, 300);
+    red->setPosition(300, 100);
+    scene->addChild(red);
+    ClipNode* clip = ClipNode::create({0, 0, 480, 150});
+    scene->addChild(clip);
+    ColorLayer* blue = ColorLayer::create({0, 0, 255, 255}, 100, 600);
+    blue->setPosition(0, 0);
+    clip->addChild(blue);
+    ClipNode* closed = ClipNode::create({});
+    scene->addChild(closed);
+    closed->addChild(ColorLayer::create({255, 255, 255, 128}));
+    frames(1);
+
+    const int shaded = 64 * 127 / 255; // the gray under half a black
+    const Rgb reddened{(255 * 200 + shaded * 55) / 255, shaded * 55 / 255, shaded * 55 / 255};
+    struct Probe {
+        const char* what;
+        int x, y;
+        Rgb expected;
+    };
+    const std::vector<Probe> probes = {
+        {"shaded backdrop", 20, 20, {shaded, shaded, shaded}},
+        {"red fill over the shade", 200, 300, reddened},
+        {"left of the red fill", 145, 300, {shaded, shaded, shaded}},
+        {"above the red fill", 200, 145, {shaded, shaded, shaded}},
+        {"right edge, the red fill cut at the screen", 239, 300, reddened},
+        {"opaque fill inside the clip", 20, 380, {0, 0, 255}},
+        {"opaque fill cut by the clip", 20, 320, {shaded, shaded, shaded}},
+    };
+    for (const Probe& p : probes) {
+        const Rgb got = pixelAt(renderer->surface(), p.x, p.y);
+        EXPECT_NEAR(got.r, p.expected.r, 2) << p.what;
+        EXPECT_NEAR(got.g, p.expected.g, 2) << p.what;
+        EXPECT_NEAR(got.b, p.expected.b, 2) << p.what;
+    }
+}

@@ -21,6 +21,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
         logError(std::string("cannot create a renderer for the window: ") + SDL_GetError());
         return nullptr;
     }
+    SDL_RendererInfo info{};
+    r->software_ = SDL_GetRendererInfo(r->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r->renderer_, &w, &h);
     r->setViewport(w, h, 480.0f * float(h) / float(std::max(w, 1)));
@@ -35,9 +37,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int pixelWidth, int pi
 
 bool SdlRenderer::createOffscreenTarget(int w, int h) {
     dropTextures();
+    dropBands();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
     renderer_ = nullptr;
+    software_ = true;
     surface_ =
         SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -54,6 +58,7 @@ bool SdlRenderer::createOffscreenTarget(int w, int h) {
 
 SdlRenderer::~SdlRenderer() {
     dropTextures();
+    dropBands();
     if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
@@ -64,6 +69,12 @@ void SdlRenderer::dropTextures() {
     cached_.clear();
     for (const Texture* t : all)
         t->dropRendererData();
+}
+
+void SdlRenderer::dropBands() {
+    for (auto& [colour, band] : bands_)
+        SDL_DestroyTexture(band);
+    bands_.clear();
 }
 
 void SdlRenderer::setViewport(int pixelWidth, int pixelHeight, float) {
@@ -77,6 +88,7 @@ void SdlRenderer::setViewport(int pixelWidth, int pixelHeight, float) {
     const float scale = float(pixelWidth_) / 480;
     // Textures are prepared for one scale: a new one prepares them again as they are drawn.
     if (scale != scale_) dropTextures();
+    dropBands(); // as wide as the screen
     scale_ = scale;
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = nullptr;
@@ -236,7 +248,7 @@ void SdlRenderer::fillRect(const Rect& dst, const Transform& world, Color4 color
         float x0 = p.a * dst.minX() + p.tx, x1 = p.a * dst.maxX() + p.tx;
         float y0 = p.d * dst.minY() + p.ty, y1 = p.d * dst.maxY() + p.ty;
         SDL_FRect to{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
-        SDL_RenderFillRectF(renderer_, &to);
+        if (color.a == 255 || !software_ || !fillWithBands(to, color)) SDL_RenderFillRectF(renderer_, &to);
         return;
     }
     SDL_Color c{color.r, color.g, color.b, color.a};
@@ -248,6 +260,43 @@ void SdlRenderer::fillRect(const Rect& dst, const Transform& world, Color4 color
                                 vertex(dst.maxX(), dst.maxY()), vertex(dst.minX(), dst.maxY())};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, nullptr, quad, 4, indices, 6);
+}
+
+namespace {
+constexpr int kBandRows = 32;
+} // namespace
+
+bool SdlRenderer::fillWithBands(const SDL_FRect& to, Color4 color) {
+    // Whole pixels, as SDL fills them, and no further than the screen.
+    const int left = std::max(0, int(std::lround(to.x))), top = std::max(0, int(std::lround(to.y)));
+    const int right = std::min(pixelWidth_, int(std::lround(to.x + to.w)));
+    const int bottom = std::min(pixelHeight_, int(std::lround(to.y + to.h)));
+    if (right <= left || bottom <= top) return true;
+    const uint32_t key = uint32_t(color.r) << 16 | uint32_t(color.g) << 8 | color.b;
+    SDL_Texture* band = nullptr;
+    for (const auto& [colour, made] : bands_)
+        if (colour == key) band = made;
+    if (!band) {
+        // No alpha channel: SDL then blends it by the alpha it is given, its fast way.
+        band = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, pixelWidth_,
+                                 kBandRows);
+        if (!band) return false;
+        std::vector<uint32_t> rows(size_t(pixelWidth_) * kBandRows, 0xff000000u | key);
+        if (SDL_UpdateTexture(band, nullptr, rows.data(), pixelWidth_ * 4) != 0) {
+            SDL_DestroyTexture(band);
+            return false;
+        }
+        bands_.emplace_back(key, band);
+    }
+    SDL_SetTextureBlendMode(band, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(band, 255, 255, 255);
+    SDL_SetTextureAlphaMod(band, color.a);
+    for (int y = top; y < bottom; y += kBandRows) {
+        const SDL_Rect from{0, 0, right - left, std::min(kBandRows, bottom - y)};
+        const SDL_Rect into{left, y, from.w, from.h};
+        SDL_RenderCopy(renderer_, band, &from, &into);
+    }
+    return true;
 }
 
 void SdlRenderer::pushClip(const Rect& world) {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -77,6 +78,12 @@ private:
     void drawSkewed(SDL_Texture* tex, const Texture& texture, const Rect& src, const Rect& dst,
                     const Transform& pixels, SDL_Color color);
     void dropTextures();
+    // A see-through fill on the software renderer: SDL blends a filled rectangle a pixel at a time
+    // in the slowest way it has (a full-screen shade took 2 ms at 480x854, 13 at 1080x2340), but
+    // blends an opaque picture under a global alpha several times faster. So the fill is drawn as
+    // bands of a picture of its colour, the screen's width and a few rows high.
+    bool fillWithBands(const SDL_FRect& to, Color4 color);
+    void dropBands();
     void applyClip();
     // Whether two numbers are equal up to float noise relative to the size of the transform (a
     // rotation by 180 degrees leaves sin(pi) of about 1e-7, which must not count as a skew).
@@ -102,6 +109,9 @@ private:
     bool preparing_ = false, prepareWaits_ = false, allPrepared_ = true;
     int64_t prepareBudget_ = 0;
     Stats stats_, lastStats_;
+    bool software_ = false;
+    // The band for each colour a see-through fill has had (a game uses one or two).
+    std::vector<std::pair<uint32_t, SDL_Texture*>> bands_;
 };
 
 } // namespace stage
