@@ -59,10 +59,10 @@ namespace {
 
 // Decodes the file a texture came from again, from the set it was first read from (whichever set
 // is in use now), at `size`: the whole picture, or one rectangle of it. A failure logs and gives
-// transparent pixels.
-Image decodeAgain(const std::string& name, float density, PixelSize own, PixelSize size,
-                  const PixelRect* region = nullptr) {
-    std::string why, path = Files::get().resourcePathAt(name, int(std::lround(density)));
+// transparent pixels. The path is looked up by the caller, so that this may run on any thread.
+Image decodeAgainFrom(const std::string& path, const std::string& name, PixelSize own, PixelSize size,
+                      const PixelRect* region) {
+    std::string why;
     Image pixels;
     // The file's own size is checked first: one that changed on disk is not taken for this texture.
     int w = 0, h = 0;
@@ -74,6 +74,12 @@ Image decodeAgain(const std::string& name, float density, PixelSize own, PixelSi
         return Image(size.width, size.height);
     }
     return pixels;
+}
+
+Image decodeAgain(const std::string& name, float density, PixelSize own, PixelSize size,
+                  const PixelRect* region = nullptr) {
+    return decodeAgainFrom(Files::get().resourcePathAt(name, int(std::lround(density))), name, own, size,
+                           region);
 }
 
 } // namespace
@@ -107,14 +113,30 @@ Image Texture::regionAt(PixelRect region, PixelSize size) const {
     return decodeAgain(name_, density_, {width_, height_}, size, &region);
 }
 
+std::function<Image()> Texture::decodingAgain(PixelSize size, std::optional<PixelRect> region) const {
+    return [path = Files::get().resourcePathAt(name_, int(std::lround(density_))), name = name_,
+            own = PixelSize{width_, height_}, size,
+            region] { return decodeAgainFrom(path, name, own, size, region ? &*region : nullptr); };
+}
+
 bool Texture::isOpaque() const {
     if (opaque_ < 0) {
         if (pending_) takePendingPixels();
         // Resampling keeps opaque pixels opaque, so pixels decoded at another size tell as well.
         const Image& pixels = image_.empty() && !ready_.empty() ? ready_ : getImage();
+        // A block of pixels at a time, without a branch per pixel: a full-screen picture at 3x is
+        // ten megabytes, and this runs on the frame that first readies it.
+        constexpr size_t kBlock = 4096;
+        const uint8_t* bytes = pixels.rgba.data();
+        const size_t count = pixels.rgba.size() / 4;
         opaque_ = 1;
-        for (size_t i = 3; i < pixels.rgba.size() && opaque_; i += 4)
-            if (pixels.rgba[i] != 255) opaque_ = 0;
+        for (size_t start = 0; start < count && opaque_; start += kBlock) {
+            uint8_t all = 255;
+            const size_t end = std::min(count, start + kBlock);
+            for (size_t i = start; i < end; ++i)
+                all &= bytes[i * 4 + 3];
+            if (all != 255) opaque_ = 0;
+        }
     }
     return opaque_ == 1;
 }

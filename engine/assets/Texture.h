@@ -5,8 +5,10 @@
 #include "stage/base/Geometry.h"
 #include "stage/base/Ref.h"
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,10 @@ public:
     Image resampledTo(PixelSize size) const;
     // The same for one rectangle of the pixels.
     Image regionAt(PixelRect region, PixelSize size) const;
+    // Work that decodes the file again straight to `size` (the whole picture, or one rectangle of
+    // it), for a texture that let go of its pixels: it holds nothing of the texture, so it may run
+    // on another thread and outlive it.
+    std::function<Image()> decodingAgain(PixelSize size, std::optional<PixelRect> region = {}) const;
     // The bytes of the pixels this texture holds or has waiting for it (not a renderer's copies).
     size_t heldBytes() const;
     // Whether every pixel is fully opaque (worked out once).

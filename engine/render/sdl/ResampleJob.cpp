@@ -5,7 +5,11 @@ namespace stage {
 
 std::shared_ptr<ResampleJob> ResampleJob::start(const Image& source, int width, int height,
                                                 WorkerPool& pool) {
-    auto job = std::make_shared<ResampleJob>(source, width, height);
+    return start([&source, width, height] { return source.resampled(width, height); }, pool);
+}
+
+std::shared_ptr<ResampleJob> ResampleJob::start(std::function<Image()> work, WorkerPool& pool) {
+    auto job = std::make_shared<ResampleJob>(std::move(work));
     // A job dropped before a worker reaches it is skipped.
     pool.submit([weak = std::weak_ptr<ResampleJob>(job)] {
         if (auto job = weak.lock()) {
@@ -25,7 +29,7 @@ void ResampleJob::run(std::unique_lock<std::mutex>& lock) {
     if (state_ != State::Queued) return;
     state_ = State::Running;
     lock.unlock();
-    Image image = source_.resampled(width_, height_);
+    Image image = work_();
     lock.lock();
     result_ = std::move(image);
     state_ = State::Done;

@@ -3,6 +3,7 @@
 #include "stage/assets/Image.h"
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -10,14 +11,16 @@ namespace stage {
 
 class WorkerPool;
 
-// An image resampled on a worker pool, so that a screen's pictures are brought to the screen's
-// scale while frames go on. The source is read in place: whoever starts the job keeps it alive and
+// Pixels for a renderer's copy made on a worker pool (an image resampled to the screen's scale, a
+// piece of one, a picture decoded again from its file), so that a screen's pictures are made ready
+// while frames go on. A source image is read in place: whoever starts the job keeps it alive and
 // unchanged until the job is taken or cancelled.
 class ResampleJob {
 public:
     static std::shared_ptr<ResampleJob> start(const Image& source, int width, int height, WorkerPool& pool);
-    ResampleJob(const Image& source, int width, int height)
-        : source_(source), width_(width), height_(height) {}
+    // The same for any work that yields an image (it must not touch what the main thread changes).
+    static std::shared_ptr<ResampleJob> start(std::function<Image()> work, WorkerPool& pool);
+    explicit ResampleJob(std::function<Image()> work) : work_(std::move(work)) {}
 
     // Whether result() would return without resampling or waiting.
     bool isDone() const;
@@ -31,8 +34,7 @@ private:
     enum class State { Queued, Running, Done, Cancelled };
     void run(std::unique_lock<std::mutex>& lock);
 
-    const Image& source_;
-    const int width_, height_;
+    std::function<Image()> work_;
     mutable std::mutex mutex_;
     std::condition_variable done_;
     State state_ = State::Queued;

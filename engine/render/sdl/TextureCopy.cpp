@@ -5,6 +5,7 @@
 #include "stage/runtime/WorkerPool.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace stage {
@@ -83,19 +84,25 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         const PixelSize size{width_, height_};
         const bool ownScale = piece_ ? pieceW_ == width_ && pieceH_ == height_
                                      : size == PixelSize{texture.getPixelsWide(), texture.getPixelsHigh()};
-        if (piece_ && !ownScale) {
-            own_ = texture.regionAt({pieceX_, pieceY_, pieceW_, pieceH_}, size);
-            budget -= int64_t(width_) * height_;
-        } else if (!ownScale && (texture.hasPixelsAt(size) || !texture.holdsOwnPixels())) {
-            // Decoded at this size already, or let go: taken over, or decoded again straight to it.
-            own_ = texture.resampledTo(size);
-            budget -= int64_t(width_) * height_;
+        // Whatever is made here rather than read from the texture is made on a worker, and counted
+        // at once, so that one share starts no more than it can take in: every picture made and
+        // waiting to be filled is memory held. (Drawing, which waits, makes it there and then.)
+        const std::optional<PixelRect> region =
+            piece_ ? std::optional<PixelRect>({pieceX_, pieceY_, pieceW_, pieceH_}) : std::nullopt;
+        if (!ownScale && !piece_ && texture.hasPixelsAt(size)) {
+            own_ = texture.resampledTo(size); // decoded at this size already: taken over
+        } else if (!texture.holdsOwnPixels()) {
+            // Let go: decoded again straight to this size.
+            job_ = ResampleJob::start(texture.decodingAgain(size, region), WorkerPool::shared());
+        } else if (piece_ && !ownScale) {
+            const Image& whole = texture.getImage(); // read in place: held while a job reads it
+            job_ = ResampleJob::start(
+                [&whole, at = *region, size] { return whole.cropped(at).resampled(size.width, size.height); },
+                WorkerPool::shared());
         } else if (!ownScale) {
-            // Counted at once, so that one share starts no more resampling than it can take in:
-            // every resampled picture waiting to be filled is memory held.
             job_ = ResampleJob::start(texture.getImage(), width_, height_, WorkerPool::shared());
-            budget -= int64_t(width_) * height_;
         }
+        if (!ownScale || !texture.holdsOwnPixels()) budget -= int64_t(width_) * height_;
     }
     if (job_ && !wait && !job_->isDone()) return false;
     const bool made = job_ || !own_.empty();
