@@ -1,4 +1,7 @@
 #include "stage/actions/Animate.h"
+#include "stage/assets/Files.h"
+#include "stage/assets/FrameCache.h"
+#include "stage/assets/Texture.h"
 #include "stage/base/Log.h"
 #include "stage/scene/Node.h"
 
@@ -38,6 +41,14 @@ void Animate::startWithTarget(Node* target) {
                  frames_[0] + "\"");
     elapsed_ = 0;
     anyShown_ = done_ = false;
+    // Pictures from files of their own start decoding on the workers now, all of them, so that
+    // none is decoded on the frame that first shows it; the animation holds them while it runs.
+    // (A sheet's frames are in memory already.)
+    if (!shower_ || !files_.empty()) return;
+    TextureCache::DecodeAside aside;
+    for (const std::string& frame : frames_)
+        if (!FrameCache::get().findFrame(frame) && Files::get().resourceExists(frame))
+            if (Texture* texture = TextureCache::get().load(frame)) files_.emplace_back(texture);
 }
 
 float Animate::step(float dt) {

@@ -2,6 +2,8 @@
 
 #include "stage/actions/Action.h"
 #include "stage/actions/FrameTarget.h"
+#include "stage/assets/Texture.h"
+#include "stage/base/Ref.h"
 
 #include <limits>
 #include <string>
@@ -38,6 +40,7 @@ private:
     size_t shown_ = 0;
     bool anyShown_ = false;
     bool done_ = false;
+    std::vector<RefPtr<Texture>> files_; // the frames drawn from files of their own
 };
 
 } // namespace stage

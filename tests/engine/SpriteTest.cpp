@@ -222,10 +222,13 @@ TEST_F(SpriteTest, AnAnimationThroughPictureFilesKeepsEachPictureItShowed) {
     Sprite* s = Sprite::create("image.png");
     scene->addChild(s);
     s->runAction(Animate::create({"image.png", "digits.png"}, 0.1f, Animate::kForever));
+    // Every picture is on its way from the start, not decoded on the frame that first shows it.
+    Texture* coming = TextureCache::get().find("digits.png");
+    ASSERT_TRUE(coming);
     frames(2);
     Texture* first = s->getTexture();
     frames(6);
-    ASSERT_EQ(s->getTexture()->getFileName(), "digits.png");
+    ASSERT_EQ(s->getTexture(), coming);
     EXPECT_EQ(TextureCache::get().find("image.png"), first) << "still held while the animation runs";
     frames(6);
     EXPECT_EQ(s->getTexture(), first);
