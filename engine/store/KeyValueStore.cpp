@@ -3,10 +3,70 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 namespace stage {
+
+// Syncs one file to the disk on a thread of its own, each time it is asked to (asks that come while
+// it syncs are served together by one more sync). Its last sync is done before it is destroyed.
+class DiskSync {
+public:
+    explicit DiskSync(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
+    ~DiskSync() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    DiskSync(const DiskSync&) = delete;
+    DiskSync& operator=(const DiskSync&) = delete;
+
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            wanted_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return wanted_ || stopping_; });
+            if (!wanted_) return;
+            wanted_ = false;
+            lock.unlock();
+            syncNow();
+            lock.lock();
+        }
+    }
+    void syncNow() const {
+        // No log file: the last checkpoint has moved (and synced) everything into the store.
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        if (::fdatasync(fd) != 0)
+            logWarning("store log " + path_ + " cannot be synced to the disk: " + std::strerror(errno));
+        ::close(fd);
+    }
+
+    const std::string path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false, stopping_ = false;
+    std::thread thread_; // last: it starts once the rest is there
+};
 
 namespace {
 
@@ -49,6 +109,8 @@ template <class Map> std::string keysOf(const Map& entries) {
 
 } // namespace
 
+KeyValueStore::KeyValueStore() = default;
+
 KeyValueStore::~KeyValueStore() {
     close();
 }
@@ -57,6 +119,7 @@ void KeyValueStore::close() {
     if (!pending_.empty() && saving_ == Saving::On && !flush(true))
         logError("store " + path_ + ": " + std::to_string(pending_.size()) +
                  " writes never reached the file (" + keysOf(pending_) + ")");
+    sync_.reset(); // its last sync done
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     pending_.clear();
@@ -209,11 +272,15 @@ void KeyValueStore::write(const std::string& key, std::optional<Entry> entry) {
 bool KeyValueStore::flush(bool durable) {
     if (batchDepth_ > 0 || pending_.empty()) return true;
     if (saving_ != Saving::On) return false;
-    if (durable) exec(db_, "PRAGMA synchronous=FULL");
     std::string failure = flushEntries();
-    if (durable) exec(db_, "PRAGMA synchronous=NORMAL");
     if (failure.empty()) {
         pending_.clear();
+        // The log (write-ahead, its commits checksummed) holds the commit: once it is on the disk,
+        // so is the commit.
+        if (durable) {
+            if (!sync_) sync_ = std::make_unique<DiskSync>(path_ + "-wal");
+            sync_->request();
+        }
         return true;
     }
     logError("store " + path_ + ": cannot save " + keysOf(pending_) + ": " + failure +

@@ -11,9 +11,12 @@ struct sqlite3;
 
 namespace stage {
 
+class DiskSync;
+
 // Typed key-value entries (int, bool, text) in one SQLite file. Every set is committed before it
-// returns, or, inside a Batch, with the batch's one commit. Reads fall back to the caller's
-// default. Only a file that is not a store (not a database, failing its integrity check, or with a
+// returns, or, inside a Batch, with the batch's one commit (a commit the process cannot lose once
+// made; a batch's is also synced to the disk, on a thread of the store's own). Reads fall back to the
+// caller's default. Only a file that is not a store (not a database, failing its integrity check, or with a
 // table of another shape) is moved aside and a fresh one started; a busy, read-only or full store
 // keeps its file. A write that cannot reach the file is logged and kept in memory (reads see it)
 // until a later write gets it onto the disk.
@@ -24,7 +27,7 @@ public:
     // file could not be opened at all (locked by another process, or no folder to create it in).
     enum class Saving { On, ReadOnly, Off };
 
-    KeyValueStore() = default;
+    KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
     ~KeyValueStore();
@@ -57,8 +60,10 @@ public:
     // Every entry, for dumps and tests.
     std::map<std::string, Value> all() const;
 
-    // Groups the writes made while it lives into one transaction, synced to the disk when the
-    // outermost batch ends: a process killed midway leaves all of them or none.
+    // Groups the writes made while it lives into one transaction, committed when the outermost
+    // batch ends: a process killed midway leaves all of them or none. The commit is then synced to
+    // the disk aside, so that the caller's frame does not wait for the disk (which can take most of
+    // a second on a busy one); closing the store waits for that sync.
     class Batch {
     public:
         explicit Batch(KeyValueStore& store);
@@ -97,6 +102,7 @@ private:
     std::function<void(const std::string&)> writeHook_;
     // Writes not yet in the file; an empty entry is a removal.
     std::map<std::string, std::optional<Entry>> pending_;
+    std::unique_ptr<DiskSync> sync_; // of the store's log, while it is open for writing
 };
 
 } // namespace stage
