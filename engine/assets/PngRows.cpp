@@ -51,7 +51,7 @@ int askForRgba(png_structp png, png_infop info) {
 // Everything that can jump back on an error. `rows` is sized here, before any row is read; the
 // sink is called between libpng's calls, never from inside one.
 bool readAll(PngFile& f, const std::function<bool(int, int)>& size,
-             const std::function<void(const uint8_t*)>& row, std::vector<uint8_t>& rows) {
+             const std::function<bool(const uint8_t*)>& row, std::vector<uint8_t>& rows) {
     if (setjmp(png_jmpbuf(f.png))) return false;
     png_set_user_limits(f.png, png_uint_32(kMaxImageSide), png_uint_32(kMaxImageSide));
     png_init_io(f.png, f.file);
@@ -72,10 +72,10 @@ bool readAll(PngFile& f, const std::function<bool(int, int)>& size,
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < h; ++y) {
             png_read_row(f.png, rows.data() + (whole ? size_t(y) * w * 4 : 0), nullptr);
-            if (!whole) row(rows.data());
+            if (!whole && !row(rows.data())) return true; // the rows wanted are in
         }
     for (png_uint_32 y = 0; whole && y < h; ++y)
-        row(rows.data() + size_t(y) * w * 4);
+        if (!row(rows.data() + size_t(y) * w * 4)) return true;
     png_read_end(f.png, nullptr);
     return true;
 }
@@ -92,7 +92,7 @@ bool looksLikePng(const std::string& path) {
 }
 
 bool readPngRows(const std::string& path, const std::function<bool(int w, int h)>& size,
-                 const std::function<void(const uint8_t* row)>& row, std::string& why) {
+                 const std::function<bool(const uint8_t* row)>& row, std::string& why) {
     auto f = std::make_unique<PngFile>();
     f->file = std::fopen(path.c_str(), "rb");
     if (!f->file) {
@@ -116,8 +116,9 @@ bool decodePngAt(const std::string& path, int w, int h, Image& out, std::string&
     std::unique_ptr<RowResampler> resampler;
     Image whole;
     PixelRect take;
-    int y = 0;
+    int y = 0, fileHeight = 0;
     auto size = [&](int fromW, int fromH) {
+        fileHeight = fromH;
         take = region ? *region : PixelRect{0, 0, fromW, fromH};
         take.x = std::clamp(take.x, 0, fromW);
         take.y = std::clamp(take.y, 0, fromH);
@@ -132,12 +133,15 @@ bool decodePngAt(const std::string& path, int w, int h, Image& out, std::string&
     };
     auto row = [&](const uint8_t* pixels) {
         const int at = y++ - take.y;
-        if (at < 0 || at >= take.height) return;
+        if (at < 0) return true;
         pixels += size_t(take.x) * 4;
         if (resampler)
             resampler->add(pixels);
         else
             std::memcpy(whole.row(at), pixels, size_t(whole.width) * 4);
+        // The rest of the file is skipped only when rows are left to skip: a picture read to its
+        // last row is read to its end, where a file cut short shows.
+        return at + 1 < take.height || y == fileHeight;
     };
     if (!readPngRows(path, size, row, why)) return false;
     out = resampler ? resampler->take() : std::move(whole);

@@ -33,6 +33,17 @@ bool Texture::init(int width, int height, std::shared_ptr<ImageJob> job, const s
     return true;
 }
 
+bool Texture::init(int width, int height, const std::string& name) {
+    if (width <= 0 || height <= 0 || name.empty()) return false;
+    width_ = width;
+    height_ = height;
+    name_ = name;
+    // Working out whether it is opaque would mean decoding it whole. A page of pictures has gaps
+    // between them; and an opaque pixel blended draws just as it does copied.
+    opaque_ = 0;
+    return true;
+}
+
 void Texture::takePendingPixels() const {
     auto job = std::move(pending_);
     std::string why;
@@ -169,6 +180,11 @@ PixelSize Texture::preparedSize(PixelSize own, float density, float pixelsPerUni
     return {w, h};
 }
 
+bool Texture::tooLargeToPrepare(PixelSize own, float density, float pixelsPerUnit) {
+    return std::fabs(pixelsPerUnit / (density > 0 ? density : 1) - 1) > 1e-3f &&
+           preparedSize(own, density, pixelsPerUnit) == own;
+}
+
 void Texture::setRendererData(const void* owner, std::unique_ptr<RendererData> data) const {
     // Clear the slot before the old data's destructor runs, so it can call back safely.
     auto old = std::move(data_);
@@ -242,6 +258,12 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why, Sizing
     if (asideDepth_ > 0) preload({file}, sizing, backdropHeight);
     auto preloaded = preloads_.extract(file);
     Preload job = preloaded ? std::move(preloaded.mapped()) : Preload{};
+    Texture* t = nullptr;
+    if (!job.job && inParts(found, {width, height}, sizing)) {
+        t = Texture::createInParts(width, height, file);
+        if (!t) return fail("image " + file + " holds no pixels");
+        return keep(file, t, found, sizing);
+    }
     if (!job.job) {
         job.ready = readySize(found, {width, height}, sizing, backdropHeight);
         job.job = jobFor(found.path, job.ready, false);
@@ -251,13 +273,22 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why, Sizing
     std::string decodeError;
     if ((!preloaded || job.job->isDone()) && !job.job->finish(decodeError))
         return fail("cannot decode image " + file + ": " + decodeError);
-    Texture* t = Texture::createPending(width, height, std::move(job.job), file, job.ready);
+    t = Texture::createPending(width, height, std::move(job.job), file, job.ready);
     if (!t) return fail("image " + file + " holds no pixels");
+    return keep(file, t, found, sizing);
+}
+
+Texture* TextureCache::keep(const std::string& file, Texture* t, const ResourceFile& found, Sizing sizing) {
     t->setDensity(float(found.density));
     t->sheetPage_ = sizing == Sizing::ForScreen;
     textures_[file] = t;
     t->cached_ = true;
     return t;
+}
+
+bool TextureCache::inParts(const ResourceFile& file, PixelSize own, Sizing sizing) {
+    return sizing == Sizing::ForScreen &&
+           Texture::tooLargeToPrepare(own, float(file.density), Files::get().pixelsPerUnit());
 }
 
 void TextureCache::preload(const std::vector<std::string>& files, Sizing sizing, float backdropHeight) {
@@ -267,6 +298,8 @@ void TextureCache::preload(const std::vector<std::string>& files, Sizing sizing,
         const ResourceFile found = Files::get().findResource(file);
         int width = 0, height = 0;
         if (found.path.empty() || !checkPngHeader(found.path, width, height).empty()) continue;
+        // A page decoded only where its pictures are drawn has nothing to decode ahead.
+        if (inParts(found, {width, height}, sizing)) continue;
         const PixelSize ready = readySize(found, {width, height}, sizing, backdropHeight);
         preloads_[file] = {jobFor(found.path, ready, true), ready};
     }

@@ -45,6 +45,13 @@ public:
         return make<Texture>(width, height, std::move(job), name, ready);
     }
     bool init(int width, int height, std::shared_ptr<ImageJob> job, const std::string& name, PixelSize ready);
+    // A texture of a known size from a file that is never decoded whole: a renderer's copies each
+    // decode their own rectangle of it (a sheet's page too large to prepare whole for the screen,
+    // see TextureCache::load). Fails on an empty size or name.
+    static Texture* createInParts(int width, int height, const std::string& name) {
+        return make<Texture>(width, height, name);
+    }
+    bool init(int width, int height, const std::string& name);
     ~Texture() override;
 
     int getPixelsWide() const { return width_; }
@@ -89,6 +96,9 @@ public:
     // The size of that copy for a screen of pixelsPerUnit: the texture's own size when it needs
     // no resampling or would be too large.
     static PixelSize preparedSize(PixelSize own, float density, float pixelsPerUnit);
+    // Whether that copy would be the texture as it is though the screen wants another scale: a
+    // renderer then copies it in pieces, each at the screen's scale.
+    static bool tooLargeToPrepare(PixelSize own, float density, float pixelsPerUnit);
     PixelSize preparedSize(float pixelsPerUnit) const {
         return preparedSize({width_, height_}, density_, pixelsPerUnit);
     }
@@ -185,6 +195,12 @@ private:
     // A job decoding the file at `ready` (its own size when 0 x 0), queued on the workers or left
     // for whoever takes it first.
     static std::shared_ptr<ImageJob> jobFor(const std::string& path, PixelSize ready, bool queued);
+    // Whether a picture is never decoded whole: a sheet's page too large to prepare whole for the
+    // screen is copied in pieces at the screen's scale, each decoded from its own rectangle of the
+    // file, rather than cut from the whole page held for as long as pieces may still be wanted
+    // (47 MB for the largest page, of which a screen shows a tenth).
+    static bool inParts(const ResourceFile& file, PixelSize own, Sizing sizing);
+    Texture* keep(const std::string& file, Texture* texture, const ResourceFile& found, Sizing sizing);
 
     std::map<std::string, Texture*> textures_;
     struct Preload {

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 using namespace stage;
 namespace fs = std::filesystem;
@@ -149,6 +150,34 @@ TEST_F(ImageDecodeTest, ResizingWhileDecodingEqualsResamplingTheWholePicture) {
         EXPECT_EQ(got.height, c.h) << c.what;
         EXPECT_EQ(got.rgba, expected.rgba) << c.what;
     }
+}
+
+TEST_F(ImageDecodeTest, ARegionIsReadNoFurtherThanItsLastRow) {
+    // Rows of a whole picture that the region does not reach are cut off the file: the region
+    // still decodes, as it does from the whole file, while the picture read whole does not.
+    // Noise, so that the cut falls far below the rows the region needs.
+    Image noise(64, 2000);
+    uint32_t seed = 1;
+    for (uint8_t& b : noise.rgba)
+        b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    const fs::path file = scratch / "tall.png";
+    SDL_Surface* view =
+        SDL_CreateRGBSurfaceWithFormatFrom(noise.rgba.data(), 64, 2000, 32, 64 * 4, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(IMG_SavePNG(view, file.c_str()), 0);
+    SDL_FreeSurface(view);
+    const std::string bytes = *Files::readFile(file.string());
+    std::ofstream(scratch / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    const PixelRect top{8, 4, 40, 30};
+    Image fromWhole, fromCut;
+    std::string why;
+    ASSERT_TRUE(decodeImageRegion(file.string(), top, 20, 15, fromWhole, why)) << why;
+    ASSERT_TRUE(decodeImageRegion((scratch / "cut.png").string(), top, 20, 15, fromCut, why)) << why;
+    EXPECT_EQ(fromCut.rgba, fromWhole.rgba);
+    EXPECT_EQ(fromWhole.rgba, decoded(file).cropped(top).resampled(20, 15).rgba);
+    Image out;
+    EXPECT_FALSE(decodeImageRegion((scratch / "cut.png").string(), {8, 1900, 40, 100}, 20, 50, out, why))
+        << "rows past the cut";
+    EXPECT_FALSE(decodeImageFileAt((scratch / "cut.png").string(), 0, 0, out, why));
 }
 
 TEST_F(ImageDecodeTest, BrokenFilesFailWithAReason) {

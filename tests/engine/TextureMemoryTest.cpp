@@ -124,9 +124,11 @@ TEST_F(TextureMemoryTest, PageTooLargeToPrepareHoldsCopiesOfTheFramesDrawnOnly) 
     scene->addChild(left);
     scene->addChild(right);
     const Texture* wide = left->getTexture();
+    EXPECT_EQ(wide->heldBytes(), 0u) << "the page is never decoded whole";
     this->frames(1);
     EXPECT_EQ(renderer->textureBytes(*wide), size_t(2 * 18 * 18 * 4))
         << "a copy of each frame drawn, 16 -> 18";
+    EXPECT_EQ(wide->heldBytes(), 0u);
     SDL_Surface* s = renderer->surface();
     auto at = [&](float x, float y) {
         const auto* p = static_cast<const uint8_t*>(s->pixels) +
