@@ -5,6 +5,11 @@ namespace stage {
 
 std::shared_ptr<ImageJob> ImageJob::start(const std::string& path, WorkerPool& pool, Decoder decode) {
     auto job = std::make_shared<ImageJob>(path, std::move(decode));
+    queue(job, pool);
+    return job;
+}
+
+void ImageJob::queue(const std::shared_ptr<ImageJob>& job, WorkerPool& pool) {
     // The worker holds the job only weakly: a job nobody wants any more is not decoded.
     pool.submit([weak = std::weak_ptr<ImageJob>(job)] {
         if (auto job = weak.lock()) {
@@ -12,7 +17,6 @@ std::shared_ptr<ImageJob> ImageJob::start(const std::string& path, WorkerPool& p
             job->run(lock);
         }
     });
-    return job;
 }
 
 std::shared_ptr<ImageJob> ImageJob::start(const std::string& path) {

@@ -23,6 +23,8 @@ public:
     static std::shared_ptr<ImageJob> start(const std::string& path, WorkerPool& pool,
                                            Decoder decode = decodeImageFile);
     static std::shared_ptr<ImageJob> start(const std::string& path);
+    // Queues a job made but not queued yet (see TextureCache::DecodeWhenDrawn).
+    static void queue(const std::shared_ptr<ImageJob>& job, WorkerPool& pool);
 
     const std::string& path() const { return path_; }
     // Whether take() would return without decoding or waiting.

@@ -153,6 +153,10 @@ bool Texture::isOpaque() const {
 }
 
 bool Texture::isDecoded() const {
+    if (pending_ && !pendingQueued_) {
+        ImageJob::queue(pending_, WorkerPool::shared());
+        pendingQueued_ = true;
+    }
     return !pending_ || pending_->isDone();
 }
 
@@ -240,7 +244,10 @@ std::shared_ptr<ImageJob> TextureCache::jobFor(const std::string& path, PixelSiz
 
 Texture* TextureCache::tryLoad(const std::string& file, std::string& why, Sizing sizing,
                                float backdropHeight) {
-    if (Texture* t = find(file)) return t;
+    if (Texture* t = find(file)) {
+        if (whenDrawnDepth_ == 0) t->isDecoded(); // one waiting to be drawn is wanted now
+        return t;
+    }
     if (auto it = failed_.find(file); it != failed_.end()) {
         why = it->second;
         return nullptr;
@@ -255,7 +262,8 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why, Sizing
     int width = 0, height = 0;
     if (std::string wrong = checkPngHeader(found.path, width, height); !wrong.empty())
         return fail("cannot decode image " + file + ": " + wrong);
-    if (asideDepth_ > 0) preload({file}, sizing, backdropHeight);
+    const bool whenDrawn = whenDrawnDepth_ > 0 && !isPreloading(file);
+    if (asideDepth_ > 0 && !whenDrawn) preload({file}, sizing, backdropHeight);
     auto preloaded = preloads_.extract(file);
     Preload job = preloaded ? std::move(preloaded.mapped()) : Preload{};
     Texture* t = nullptr;
@@ -271,10 +279,11 @@ Texture* TextureCache::tryLoad(const std::string& file, std::string& why, Sizing
     // A job that is done, or is decoded here, is checked at once: a file that failed to decode
     // yields no texture.
     std::string decodeError;
-    if ((!preloaded || job.job->isDone()) && !job.job->finish(decodeError))
+    if (!whenDrawn && (!preloaded || job.job->isDone()) && !job.job->finish(decodeError))
         return fail("cannot decode image " + file + ": " + decodeError);
     t = Texture::createPending(width, height, std::move(job.job), file, job.ready);
     if (!t) return fail("image " + file + " holds no pixels");
+    t->pendingQueued_ = !whenDrawn;
     return keep(file, t, found, sizing);
 }
 

@@ -77,7 +77,8 @@ public:
     size_t heldBytes() const;
     // Whether every pixel is fully opaque (worked out once).
     bool isOpaque() const;
-    // Whether getImage() would return without waiting for a decode still under way.
+    // Whether getImage() would return without waiting for a decode still under way. A texture
+    // loaded to be decoded when first drawn starts decoding on the workers here.
     bool isDecoded() const;
     // Whether the pixels at its own size are in memory (or it has no file to decode them from
     // again); waits for a decode still under way.
@@ -120,7 +121,8 @@ private:
     mutable Image ready_;
     PixelSize readySize_;
     mutable std::shared_ptr<ImageJob> pending_;
-    mutable signed char opaque_ = -1; // unknown until asked
+    mutable bool pendingQueued_ = true; // false: decoded once a renderer first wants it
+    mutable signed char opaque_ = -1;   // unknown until asked
     int width_ = 0, height_ = 0;
     float density_ = 1;
     std::string name_;
@@ -186,6 +188,19 @@ public:
         DecodeAside(const DecodeAside&) = delete;
         DecodeAside& operator=(const DecodeAside&) = delete;
     };
+    // While one of these lives, an image load() has to decode is not decoded yet: its texture
+    // starts decoding on the workers when a renderer first wants it near the screen (see
+    // Texture::isDecoded()), and is waited for if it is drawn before that is done. For pictures
+    // built with a screen but far from where it is shown (pages further along a strip): until
+    // then they hold nothing. A picture that turns out undecodable logs one error and draws
+    // transparent.
+    class DecodeWhenDrawn {
+    public:
+        DecodeWhenDrawn() { ++get().whenDrawnDepth_; }
+        ~DecodeWhenDrawn() { --get().whenDrawnDepth_; }
+        DecodeWhenDrawn(const DecodeWhenDrawn&) = delete;
+        DecodeWhenDrawn& operator=(const DecodeWhenDrawn&) = delete;
+    };
 
 private:
     friend class Texture;
@@ -208,7 +223,7 @@ private:
         PixelSize ready;
     };
     std::map<std::string, Preload> preloads_;
-    int asideDepth_ = 0;
+    int asideDepth_ = 0, whenDrawnDepth_ = 0;
     // Files that did not load, with why: not tried again until forgotten.
     std::map<std::string, std::string> failed_;
 };

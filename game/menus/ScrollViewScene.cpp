@@ -6,10 +6,13 @@
 
 #include "stage/actions/Actions.h"
 #include "stage/assets/FrameCache.h"
+#include "stage/assets/Texture.h"
 #include "stage/audio/Audio.h"
 #include "stage/runtime/Input.h"
 #include "stage/runtime/Stage.h"
 #include "stage/scene/Sprite.h"
+
+#include <optional>
 
 namespace {
 ScrollViewScene* lastScene = nullptr;
@@ -27,6 +30,7 @@ constexpr float kEntrySecondsPerPage = 0.05f;
 constexpr const char* kIntroSheet = "levelprompt.plist";
 constexpr const char* kIntroPage = "levelprompt.png";
 constexpr float kIntroPreloadDelay = 0.25f;
+constexpr const char* kMapSheet = "levelimage.plist";
 
 } // namespace
 
@@ -35,8 +39,12 @@ ScrollViewScene* ScrollViewScene::sharedSC() {
 }
 
 ScrollViewScene::~ScrollViewScene() {
-    if (lastScene == this) lastScene = nullptr;
     stage::TextureCache::get().dropPreload(kIntroPage);
+    if (lastScene != this) return; // a newer pager uses the sheets
+    lastScene = nullptr;
+    // The map pictures are for this screen alone: they are not held through a level (14 MB at
+    // 1080x2340), and coming back loads them again.
+    stage::FrameCache::get().unloadSheet(kMapSheet);
 }
 
 bool ScrollViewScene::init() {
@@ -46,7 +54,7 @@ bool ScrollViewScene::init() {
     model->setGamelevel(0);
     model->setGamenode(nullptr);
 
-    stage::FrameCache::get().loadSheet("levelimage.plist");
+    stage::FrameCache::get().loadSheet(kMapSheet);
     stage::FrameCache::get().loadSheet("menuimage1.plist");
 
     stage::Size visible = View::size();
@@ -62,10 +70,18 @@ bool ScrollViewScene::init() {
     }
 
     ScrollView* strip = ScrollView::create();
-    strip->addPage(ScorllMainLayer01::create());
-    strip->addPage(ScorllMainLayer02::create());
-    strip->addPage(ScorllMainLayer03::create());
-    strip->addPage(ScorllMainLayer07::create());
+    // The pages the opening slide passes, and the one after them, have their pictures decoded now;
+    // those further along once they come near the screen, so that they hold nothing until then.
+    const int lastReady = strip->getM_CurPage() + 1;
+    auto add = [strip, lastReady](auto make) {
+        std::optional<stage::TextureCache::DecodeWhenDrawn> later;
+        if (int(strip->getPageCount()) > lastReady) later.emplace();
+        strip->addPage(make());
+    };
+    add([] { return ScorllMainLayer01::create(); });
+    add([] { return ScorllMainLayer02::create(); });
+    add([] { return ScorllMainLayer03::create(); });
+    add([] { return ScorllMainLayer07::create(); });
     addChild(strip, 0);
     // Once the fade from the last screen is over, so that its pictures and this one's new ones
     // are not in memory together with this page as well.

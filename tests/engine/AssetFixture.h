@@ -12,6 +12,18 @@
 #include <filesystem>
 #include <fstream>
 
+// A picture filled with one colour.
+inline stage::Image filled(int w, int h, stage::Color4 c) {
+    stage::Image image(w, h);
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        image.rgba[i] = c.r;
+        image.rgba[i + 1] = c.g;
+        image.rgba[i + 2] = c.b;
+        image.rgba[i + 3] = c.a;
+    }
+    return image;
+}
+
 // A StageTest reading resources from tests/fixtures, with empty asset caches and the warnings of
 // the test collected too.
 class AssetTest : public StageTest {

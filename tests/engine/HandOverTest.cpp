@@ -34,18 +34,6 @@ struct Blocker {
     }
 };
 
-// A picture filled with one colour.
-Image filled(int w, int h, Color4 c) {
-    Image image(w, h);
-    for (size_t i = 0; i < image.rgba.size(); i += 4) {
-        image.rgba[i] = c.r;
-        image.rgba[i + 1] = c.g;
-        image.rgba[i + 2] = c.b;
-        image.rgba[i + 3] = c.a;
-    }
-    return image;
-}
-
 } // namespace
 
 // A 240x400 window, a scene of one colour on screen and a hand-over to a scene of another colour

@@ -8,7 +8,11 @@
 #include <SDL_image.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <thread>
 
 using namespace stage;
 namespace fs = std::filesystem;
@@ -181,4 +185,83 @@ TEST_F(TextureMemoryTest, BackdropDecodedAtItsDrawnSizeDrawsAsOneStretchedFromIt
         scene->removeChild(picture);
     }
     EXPECT_TRUE(shots[0] == shots[1]);
+}
+
+TEST_F(TextureMemoryTest, QuadsFarFromTheScreenHoldNoCopyAndThoseNearItAreReadiedAside) {
+    // Pictures of one colour each, at one pixel a unit: one half a screen's width and more to the
+    // right of the screen, one just beside it, and the same readied as part of an incoming scene.
+    useWindow(480);
+    const Image red = filled(64, 64, {255, 0, 0, 255});
+    RefPtr<Texture> farTexture = Texture::create(red, ""), nearTexture = Texture::create(red, "");
+    Sprite* far = Sprite::createWithTexture(farTexture.get());
+    far->setPosition(480 + 300, 400);
+    Sprite* beside = Sprite::createWithTexture(nearTexture.get());
+    beside->setPosition(480 + 100, 400);
+    scene->addChild(far);
+    scene->addChild(beside);
+    frames(2);
+    EXPECT_EQ(renderer->textureBytes(*farTexture), 0u);
+    EXPECT_EQ(renderer->textureBytes(*nearTexture), size_t(64 * 64 * 4)) << "ready before it scrolls in";
+
+    far->setPosition(240, 400);
+    frames(1);
+    SDL_Surface* s = renderer->surface();
+    const auto* centre =
+        static_cast<const uint8_t*>(s->pixels) + size_t(s->h - 400) * size_t(s->pitch) + 240 * 4;
+    EXPECT_EQ((std::array<int, 3>{centre[2], centre[1], centre[0]}), (std::array<int, 3>{255, 0, 0}));
+
+    RefPtr<Texture> incomingFar = Texture::create(red, "");
+    Scene* next = Scene::create();
+    Sprite* offPage = Sprite::createWithTexture(incomingFar.get());
+    offPage->setPosition(-700, 400);
+    next->addChild(offPage);
+    Stage::get().replace(next, 0.2f);
+    frames(20);
+    EXPECT_EQ(renderer->textureBytes(*incomingFar), 0u) << "not readied either";
+}
+
+TEST_F(TextureMemoryTest, PictureLoadedToBeDecodedWhenDrawnHoldsNothingUntilItComesNear) {
+    useWindow(480);
+    const auto shot = [&](bool whenDrawn) {
+        clearCaches();
+        Sprite* picture = nullptr;
+        {
+            std::optional<TextureCache::DecodeWhenDrawn> later;
+            if (whenDrawn) later.emplace();
+            picture = Sprite::create("image.png");
+        }
+        scene->addChild(picture);
+        picture->setScale(8);
+        picture->setPosition(whenDrawn ? 2000 : 240, 400);
+        frames(3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // time for a decode, had it begun
+        if (whenDrawn) {
+            EXPECT_EQ(picture->getTexture()->heldBytes(), 0u) << "not decoded while far";
+            picture->setPosition(240 + 480, 400); // beside the screen: decoded and readied aside
+            for (int i = 0; i < 100 && renderer->textureBytes(*picture->getTexture()) == 0; ++i)
+                frames(1);
+            EXPECT_GT(renderer->textureBytes(*picture->getTexture()), 0u);
+            picture->setPosition(240, 400);
+            frames(3); // as long on screen as the other
+        }
+        std::vector<uint8_t> pixels = screen();
+        scene->removeChild(picture);
+        return pixels;
+    };
+    EXPECT_TRUE(shot(true) == shot(false));
+
+    // A file that turns out unreadable once it is decoded logs once and draws as nothing.
+    const std::string bytes = *Files::readFile((scratch / "image.png").string());
+    std::ofstream(scratch / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() - 20);
+    clearCaches();
+    Sprite* cut = nullptr;
+    {
+        TextureCache::DecodeWhenDrawn later;
+        cut = Sprite::create("cut.png");
+    }
+    ASSERT_TRUE(cut);
+    cut->setPosition(240, 400);
+    scene->addChild(cut);
+    frames(2);
+    EXPECT_EQ(takeErrors().size(), 1u);
 }

@@ -52,6 +52,9 @@ constexpr int64_t kNoLimit = INT64_MAX;
 // to prepare whole) is copied in pieces, as its quads need them: a screen showing a few pictures of
 // a sheet neither waits for nor holds the rest.
 constexpr int64_t kPiecesFrom = 1 << 20;
+// How far off the screen a quad counts as near it, in screens: the page next to the one shown is,
+// the one after it is not.
+constexpr float kReach = 0.5f;
 } // namespace
 
 size_t SdlRenderer::textureBytes() const {
@@ -129,12 +132,15 @@ TextureCopy* SdlRenderer::copyFor(TextureData& data, const Texture& texture, con
     return piece.get();
 }
 
+int64_t SdlRenderer::budgetForFrame() const {
+    const int64_t screen = int64_t(pixelWidth_) * pixelHeight_;
+    return kPrepareBudget * std::max<int64_t>(screen, kBudgetScreen) / kBudgetScreen;
+}
+
 bool SdlRenderer::beginPrepare(bool finish) {
     preparing_ = true;
     prepareWaits_ = finish;
-    const int64_t screen = int64_t(pixelWidth_) * pixelHeight_;
-    prepareBudget_ =
-        finish ? kNoLimit : kPrepareBudget * std::max<int64_t>(screen, kBudgetScreen) / kBudgetScreen;
+    prepareBudget_ = finish ? kNoLimit : budgetForFrame();
     allPrepared_ = true;
     return true;
 }
@@ -146,10 +152,43 @@ bool SdlRenderer::endPrepare() {
 
 void SdlRenderer::prepareQuad(const Texture& texture, const Rect& src, const Rect& dst,
                               const Transform& world) {
+    const Transform p = toPixels(world);
+    if (placeOf(dst, p) == Place::Beyond) return; // made once it comes near
     TextureData* data = textureFor(texture);
-    TextureCopy* copy = copyFor(*data, texture, src, dst, toPixels(world), false);
+    TextureCopy* copy = copyFor(*data, texture, src, dst, p, false);
     if (!copy->advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_))
         allPrepared_ = false;
+}
+
+SdlRenderer::Place SdlRenderer::placeOf(const Rect& dst, const Transform& p) const {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (Vec2 corner : {Vec2{dst.minX(), dst.minY()}, Vec2{dst.maxX(), dst.minY()},
+                        Vec2{dst.minX(), dst.maxY()}, Vec2{dst.maxX(), dst.maxY()}}) {
+        const Vec2 at = p.apply(corner);
+        x0 = std::min(x0, at.x);
+        x1 = std::max(x1, at.x);
+        y0 = std::min(y0, at.y);
+        y1 = std::max(y1, at.y);
+    }
+    const float w = float(pixelWidth_), h = float(pixelHeight_);
+    // While readying, clips are not applied: the screen alone counts.
+    SDL_Rect in{0, 0, pixelWidth_, pixelHeight_};
+    if (!preparing_ && !clips_.empty()) in = clips_.back();
+    if (x1 > float(in.x) && x0 < float(in.x + in.w) && y1 > float(in.y) && y0 < float(in.y + in.h))
+        return Place::OnScreen;
+    const float reachX = w * kReach, reachY = h * kReach;
+    const bool near = x1 >= -reachX && x0 <= w + reachX && y1 >= -reachY && y0 <= h + reachY;
+    return near ? Place::Near : Place::Beyond;
+}
+
+void SdlRenderer::readyAside(const Texture& texture, const Rect& src, const Rect& dst, const Transform& p) {
+    if (asideFrame_ != frameNumber_) {
+        asideFrame_ = frameNumber_;
+        asideBudget_ = budgetForFrame();
+    }
+    TextureData* data = textureFor(texture);
+    copyFor(*data, texture, src, dst, p, false)
+        ->advance(renderer_, texture, window_ != nullptr, false, asideBudget_);
 }
 
 TextureCopy* SdlRenderer::copyToDraw(TextureData& data, const Texture& texture, const Rect& src,

@@ -143,9 +143,13 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
         prepareQuad(texture, src, dst, world);
         return;
     }
-    if (clipEmpty_ || opacity == 0) return;
-    TextureData* data = textureFor(texture);
+    if (opacity == 0) return;
     const Transform p = toPixels(world);
+    if (const Place place = placeOf(dst, p); place != Place::OnScreen || clipEmpty_) {
+        if (place != Place::Beyond) readyAside(texture, src, dst, p);
+        return; // no copy for what is far from the screen
+    }
+    TextureData* data = textureFor(texture);
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
     TextureCopy* copy = copyToDraw(*data, texture, src, dst, p);
     SDL_Texture* tex = copy->sdl();

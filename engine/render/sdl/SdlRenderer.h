@@ -73,6 +73,15 @@ private:
                             const Transform& pixels);
     void noteDrawn(TextureData& data, const Texture& texture);
     void prepareQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world);
+    // Where a quad lies: on the screen (and in the clip), near it (within half a screen, touching
+    // included: a page next to this one, a picture about to slide in), or further away.
+    enum class Place { OnScreen, Near, Beyond };
+    Place placeOf(const Rect& dst, const Transform& pixels) const;
+    // The work on copies ahead of drawing done in one frame (see TextureCopy::advance).
+    int64_t budgetForFrame() const;
+    // A quad near the screen but not on it: its copy is made a share per frame, without waiting for
+    // pictures still being decoded, so that it is ready when it scrolls in.
+    void readyAside(const Texture& texture, const Rect& src, const Rect& dst, const Transform& pixels);
     void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
     void copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
     void drawSkewed(SDL_Texture* tex, const Texture& texture, const Rect& src, const Rect& dst,
@@ -108,6 +117,8 @@ private:
     // Readying a scene (between beginPrepare and endPrepare): what is left of this frame's share.
     bool preparing_ = false, prepareWaits_ = false, allPrepared_ = true;
     int64_t prepareBudget_ = 0;
+    uint64_t asideFrame_ = 0; // the frame asideBudget_ is this frame's share for
+    int64_t asideBudget_ = 0;
     Stats stats_, lastStats_;
     bool software_ = false;
     // The band for each colour a see-through fill has had (a game uses one or two).

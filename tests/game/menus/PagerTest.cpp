@@ -1,6 +1,10 @@
 #include "menus/PagerFixture.h"
 
 #include "stage/audio/null/NullAudio.h"
+#include "stage/render/sdl/SdlRenderer.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 // A swipe at a height between the map's rows, so nothing but the strip cares about it.
@@ -172,4 +176,38 @@ TEST_F(PagerTest, StartsDecodingTheIntrosPageOnceItsFadeIsOverAndDropsItWhenLeft
     Screens::goTo(Screen::MainMenu);
     advance(0.2f);
     EXPECT_FALSE(textures.isPreloading("levelprompt.png")) << "left without opening a level";
+}
+
+TEST_F(PagerTest, PagesBeyondTheOneAfterTheCourseShownHoldNoPicturesUntilTheyComeNear) {
+    stage::Stage::get().setRenderer(stage::SdlRenderer::createOffscreen(480, 854));
+    auto& textures = stage::TextureCache::get();
+    auto holds = [&](const char* file) {
+        const stage::Texture* t = textures.find(file);
+        auto* renderer = static_cast<stage::SdlRenderer*>(stage::Stage::get().renderer());
+        return t && (t->heldBytes() > 0 || (renderer && renderer->textureBytes(*t) > 0));
+    };
+    openPager();
+    advance(0.3f);
+    EXPECT_TRUE(holds("treatment1.png"));
+    EXPECT_TRUE(holds("treatment2.png")) << "the next page, ready to scroll in";
+    EXPECT_FALSE(holds("treatment3.png"));
+    EXPECT_FALSE(holds("gamelevel5_bg.png"));
+
+    down(0, 300, kSwipeY);
+    move(0, 200, kSwipeY);
+    up(0, 200, kSwipeY);
+    advance(0.5f);
+    EXPECT_TRUE(holds("treatment3.png")) << "next to the page now shown";
+    EXPECT_FALSE(holds("gamelevel5_bg.png"));
+
+    // Back on the third course (with nothing drawn, so the pictures keep what they decode): the
+    // opening slide passes every page but the last, and that one is next.
+    stage::Stage::get().setRenderer(nullptr);
+    Screens::goTo(Screen::MainMenu);
+    advance(0.3f);
+    model->setLiaochengNum(2);
+    reopenPager();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the workers' time to decode
+    for (const char* file : {"treatment1.png", "treatment2.png", "treatment3.png", "gamelevel5_bg.png"})
+        EXPECT_TRUE(holds(file)) << file;
 }
