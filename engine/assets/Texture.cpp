@@ -203,6 +203,8 @@ TextureCache& TextureCache::get() {
 
 namespace {
 
+constexpr int64_t kReducedWhileDecodedFrom = 1 << 20; // pixels
+
 // Checks the PNG header's size before the decoder allocates for it, and hands it back. Returns what
 // is wrong, or "".
 std::string checkPngHeader(const std::string& path, int& width, int& height) {
@@ -219,8 +221,14 @@ PixelSize TextureCache::readySize(const ResourceFile& file, PixelSize own, Sizin
                                   float backdropHeight) {
     // Only a denser set than the screen's is resized as it is decoded: its copy for the screen
     // serves every quad. Pictures of the 1x set keep their own pixels for quads drawn larger.
-    if (sizing == Sizing::Own || file.density <= 1) return {};
+    if (file.density <= 1) return {};
     const float ppu = Files::get().pixelsPerUnit();
+    // A plain picture is reduced as it is decoded when it is big: its pixels at the set's size
+    // (22 MB for a tall backdrop of the 3x set) would be held beside its copy until it has been
+    // drawn twice. A small one keeps them for a size it may settle at in its first frames.
+    if (sizing == Sizing::Own &&
+        (ppu >= float(file.density) || int64_t(own.width) * own.height < kReducedWhileDecodedFrom))
+        return {};
     // At the size the renderer's copy for a quad of that size has.
     PixelSize ready = Texture::preparedSize(own, float(file.density), ppu);
     if (sizing == Sizing::Backdrop)

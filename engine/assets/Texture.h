@@ -145,7 +145,8 @@ public:
     // whole), straight to that copy's size where its set is denser than the screen, so that the
     // pixels at the set's own size are never held.
     // A backdrop is stretched to a height (as wide as it is): from a denser set, it is decoded
-    // straight to that size on the screen.
+    // straight to that size on the screen. A big picture of a set denser than the screen is
+    // decoded straight to the size of its copy too, whatever its sizing.
     enum class Sizing { Own, ForScreen, Backdrop };
 
     // The texture for a resource image; a missing or undecodable file logs one error and yields null.

@@ -265,3 +265,33 @@ TEST_F(TextureMemoryTest, PictureLoadedToBeDecodedWhenDrawnHoldsNothingUntilItCo
     frames(2);
     EXPECT_EQ(takeErrors().size(), 1u);
 }
+
+TEST_F(TextureMemoryTest, BigPictureOfADenserSetIsDecodedAtItsCopysSizeAndDrawsTheSame) {
+    // A 2x picture of over a million pixels on a 720-wide screen (1.5 pixels a unit): held at
+    // three quarters of its size from the start, drawn as the same pixels held whole would be.
+    Image pixels(1100, 1000);
+    uint32_t seed = 7;
+    for (size_t i = 0; i < pixels.rgba.size(); ++i)
+        pixels.rgba[i] = i % 4 == 3 ? 255 : uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    SDL_Surface* surface = SdlRenderer::surfaceFrom(pixels);
+    ASSERT_EQ(IMG_SavePNG(surface, (scratch / "2x" / "big.png").c_str()), 0);
+    SDL_FreeSurface(surface);
+    std::vector<uint8_t> shots[2];
+    for (bool fromFile : {true, false}) {
+        useWindow(720);
+        RefPtr<Texture> texture =
+            fromFile ? TextureCache::get().load("big.png") : Texture::create(pixels, "");
+        ASSERT_TRUE(texture);
+        texture->setDensity(2);
+        if (fromFile) {
+            EXPECT_EQ(texture->heldBytes(), size_t(825 * 750 * 4)) << "never at 1100 x 1000";
+        }
+        Sprite* picture = Sprite::createWithTexture(texture.get());
+        picture->setPosition(240, 400);
+        scene->addChild(picture);
+        frames(1);
+        shots[fromFile] = screen();
+        scene->removeChild(picture);
+    }
+    EXPECT_TRUE(shots[0] == shots[1]);
+}
