@@ -80,6 +80,8 @@ public:
     // Whether getImage() would return without waiting for a decode still under way. A texture
     // loaded to be decoded when first drawn starts decoding on the workers here.
     bool isDecoded() const;
+    // Whether it was loaded to be decoded when first drawn and nobody has wanted it yet.
+    bool waitsToBeDrawn() const { return pending_ && !pendingQueued_; }
     // Whether the pixels at its own size are in memory (or it has no file to decode them from
     // again); waits for a decode still under way.
     bool holdsOwnPixels() const;

@@ -70,9 +70,10 @@ bool ScrollViewScene::init() {
     }
 
     ScrollView* strip = ScrollView::create();
-    // The pages the opening slide passes, and the one after them, have their pictures decoded now;
-    // those further along once they come near the screen, so that they hold nothing until then.
-    const int lastReady = strip->getM_CurPage() + 1;
+    // The pages the opening slide passes have their pictures decoded now; those further along once
+    // they come near the screen (the next page once this one is shown), so that they hold nothing
+    // beside the screen going.
+    const int lastReady = strip->getM_CurPage();
     auto add = [strip, lastReady](auto make) {
         std::optional<stage::TextureCache::DecodeWhenDrawn> later;
         if (int(strip->getPageCount()) > lastReady) later.emplace();

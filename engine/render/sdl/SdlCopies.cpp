@@ -153,7 +153,10 @@ bool SdlRenderer::endPrepare() {
 void SdlRenderer::prepareQuad(const Texture& texture, const Rect& src, const Rect& dst,
                               const Transform& world) {
     const Transform p = toPixels(world);
-    if (placeOf(dst, p) == Place::Beyond) return; // made once it comes near
+    // What is off the screen is made once the scene is shown, a share per frame: not at all when it
+    // is far, and not decoded beside the scene going when its picture waits to be drawn.
+    const Place place = placeOf(dst, p);
+    if (place == Place::Beyond || (place == Place::Near && texture.waitsToBeDrawn())) return;
     TextureData* data = textureFor(texture);
     TextureCopy* copy = copyFor(*data, texture, src, dst, p, false);
     if (!copy->advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_))

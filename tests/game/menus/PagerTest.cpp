@@ -178,7 +178,7 @@ TEST_F(PagerTest, StartsDecodingTheIntrosPageOnceItsFadeIsOverAndDropsItWhenLeft
     EXPECT_FALSE(textures.isPreloading("levelprompt.png")) << "left without opening a level";
 }
 
-TEST_F(PagerTest, PagesBeyondTheOneAfterTheCourseShownHoldNoPicturesUntilTheyComeNear) {
+TEST_F(PagerTest, PagesPastTheCourseShownHoldNoPicturesUntilTheyComeNear) {
     stage::Stage::get().setRenderer(stage::SdlRenderer::createOffscreen(480, 854));
     auto& textures = stage::TextureCache::get();
     auto holds = [&](const char* file) {
@@ -186,10 +186,18 @@ TEST_F(PagerTest, PagesBeyondTheOneAfterTheCourseShownHoldNoPicturesUntilTheyCom
         auto* renderer = static_cast<stage::SdlRenderer*>(stage::Stage::get().renderer());
         return t && (t->heldBytes() > 0 || (renderer && renderer->textureBytes(*t) > 0));
     };
+    // Frames until the picture holds something, with time for the workers to decode it.
+    auto comesIn = [&](const char* file) {
+        for (int i = 0; i < 200 && !holds(file); ++i) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return holds(file);
+    };
     openPager();
     advance(0.3f);
     EXPECT_TRUE(holds("treatment1.png"));
-    EXPECT_TRUE(holds("treatment2.png")) << "the next page, ready to scroll in";
+    EXPECT_TRUE(comesIn("treatment2.png")) << "the next page, readied once this one is shown";
     EXPECT_FALSE(holds("treatment3.png"));
     EXPECT_FALSE(holds("gamelevel5_bg.png"));
 
@@ -197,15 +205,15 @@ TEST_F(PagerTest, PagesBeyondTheOneAfterTheCourseShownHoldNoPicturesUntilTheyCom
     move(0, 200, kSwipeY);
     up(0, 200, kSwipeY);
     advance(0.5f);
-    EXPECT_TRUE(holds("treatment3.png")) << "next to the page now shown";
+    EXPECT_TRUE(comesIn("treatment3.png")) << "next to the page now shown";
     EXPECT_FALSE(holds("gamelevel5_bg.png"));
 
-    // Back on the third course (with nothing drawn, so the pictures keep what they decode): the
-    // opening slide passes every page but the last, and that one is next.
+    // Back on the closing page (with nothing drawn, so the pictures keep what they decode): the
+    // opening slide passes every page.
     stage::Stage::get().setRenderer(nullptr);
     Screens::goTo(Screen::MainMenu);
     advance(0.3f);
-    model->setLiaochengNum(2);
+    model->setLiaochengNum(3);
     reopenPager();
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the workers' time to decode
     for (const char* file : {"treatment1.png", "treatment2.png", "treatment3.png", "gamelevel5_bg.png"})
