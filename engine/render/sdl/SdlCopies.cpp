@@ -55,6 +55,9 @@ constexpr int64_t kPiecesFrom = 1 << 20;
 // How far off the screen a quad counts as near it, in screens: the page next to the one shown is,
 // the one after it is not.
 constexpr float kReach = 0.5f;
+// What is readied beside the screen gets this part of the share an incoming scene gets: it is done
+// over frames that are drawn as well, and a page being dragged in needs them smooth.
+constexpr int64_t kAsideShare = 4;
 } // namespace
 
 size_t SdlRenderer::textureBytes() const {
@@ -187,7 +190,7 @@ SdlRenderer::Place SdlRenderer::placeOf(const Rect& dst, const Transform& p) con
 void SdlRenderer::readyAside(const Texture& texture, const Rect& src, const Rect& dst, const Transform& p) {
     if (asideFrame_ != frameNumber_) {
         asideFrame_ = frameNumber_;
-        asideBudget_ = budgetForFrame();
+        asideBudget_ = budgetForFrame() / kAsideShare;
     }
     TextureData* data = textureFor(texture);
     copyFor(*data, texture, src, dst, p, false)
