@@ -17,7 +17,13 @@ namespace stage {
 struct SdlRenderer::TextureData final : Texture::RendererData {
     TextureData(SdlRenderer* r, const Texture* t) : owner(r), source(t) {}
     ~TextureData() override { owner->cached_.erase(source); }
-    bool resampling() const { return prepared.isResampling() || asIs.isResampling() || sized.isResampling(); }
+    // Whether a worker is making pixels for one of its copies, which may read the texture's own.
+    bool resampling() const {
+        if (prepared.isResampling() || asIs.isResampling() || sized.isResampling()) return true;
+        for (const auto& [where, piece] : pieces)
+            if (piece->isResampling()) return true;
+        return false;
+    }
     size_t bytes() const {
         size_t n = prepared.bytes() + asIs.bytes() + sized.bytes();
         for (const auto& [where, piece] : pieces)
