@@ -36,6 +36,9 @@ public:
         return false;
     }
     virtual bool endPrepare() { return true; }
+    // Shows the last finished frame again in place of a new one, for a frame in which nothing on
+    // the screen has changed; false when there is none to show (then draw the frame).
+    virtual bool showLastFrameAgain() { return false; }
     // Saves the last finished frame as a PNG.
     virtual bool saveScreenshot(const std::string& path) = 0;
 };

@@ -188,10 +188,14 @@ void Stage::frame(float dt) {
     if (outgoing_) advanceFade(dt);
     AutoreleasePool::current().drain();
     if (sceneLeft_) returnFreedMemory();
-    draw();
+    // Held, nothing moves and the fade stands still: the last frame is shown again, and the time
+    // its drawing would take goes to readying the new scene instead.
+    const bool still = holding && renderer_ && renderer_->showLastFrameAgain();
+    if (!still) draw();
     // After this frame's own drawing: while the old scene is on screen, a share of the new one's
     // (from the frame after it came in: building and entering it were that frame's work).
-    if (outgoing_ && fadeElapsed_ < fade_ / 2 && fadeFrames_ > 1) prepareIncoming(false);
+    for (int share = 0; share < (still ? 2 : 1); ++share)
+        if (outgoing_ && fadeElapsed_ < fade_ / 2 && fadeFrames_ > 1) prepareIncoming(false);
     clock_->frameDone();
     ++frameCount_;
 }

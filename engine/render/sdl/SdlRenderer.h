@@ -33,6 +33,7 @@ public:
     void fillRect(const Rect& dst, const Transform& world, Color4 color) override;
     void pushClip(const Rect& world) override;
     void popClip() override;
+    bool showLastFrameAgain() override;
     bool beginPrepare(bool finish) override;
     bool endPrepare() override;
     // Call between frames; writes the last finished frame.
