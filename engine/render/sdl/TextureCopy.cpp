@@ -38,7 +38,7 @@ void TextureCopy::resize(int width, int height) {
     rows_ = 0;
     failed_ = piece_ = false;
     pieceX_ = pieceY_ = pieceW_ = pieceH_ = 0;
-    own_ = Image();
+    releaseAside(std::move(own_));
 }
 
 void TextureCopy::cut(int x, int y, int width, int height, int copyWidth, int copyHeight) {
@@ -134,8 +134,10 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         budget -= int64_t(width_) * rows;
     }
     if (rows_ < height_) return false;
-    job_.reset(); // the resampled pixels are in the copy now
-    own_ = Image();
+    // The pixels made for it are in the copy now.
+    if (job_) releaseAside(job_->takeResult());
+    job_.reset();
+    releaseAside(std::move(own_));
     return true;
 }
 
