@@ -4,6 +4,7 @@
 #include "stage/base/Log.h"
 #include "stage/host/HostBridge.h"
 #include "stage/render/Renderer.h"
+#include "stage/runtime/WorkerPool.h"
 #include "stage/scene/Scene.h"
 #include "stage/store/KeyValueStore.h"
 
@@ -83,8 +84,9 @@ void Stage::returnFreedMemory() {
     sceneLeft_ = false;
 #if defined(__GLIBC__)
     // A screen that has gone leaves its pictures' memory free but kept by the allocator; give it
-    // back, so the next screen starts from what is really in use.
-    malloc_trim(0);
+    // back, so the next screen starts from what is really in use. On a worker, after the pixels
+    // let go there: going through the heap takes milliseconds.
+    WorkerPool::shared().submit([] { malloc_trim(0); });
 #endif
 }
 
