@@ -49,9 +49,11 @@ struct SdlRenderer::TextureData final : Texture::RendererData {
 
 namespace {
 // The work on an incoming scene's copies done in one frame, in pixels (see TextureCopy::advance),
-// on a screen of 480x854 pixels: a millisecond or two of filling copies on the software renderer.
-// A screen with more pixels, whose every frame costs more, does more in step.
-constexpr int64_t kPrepareBudget = 1 << 19;
+// on a screen of 480x854 pixels: about a millisecond of creating and filling copies on the software
+// renderer, beside the old scene's drawing (a frame that holds the old scene still, drawing
+// nothing, does two shares). A screen with more pixels, whose every frame costs more, does more
+// in step.
+constexpr int64_t kPrepareBudget = 1 << 18;
 constexpr int64_t kBudgetScreen = 480 * 854;
 constexpr int64_t kNoLimit = INT64_MAX;
 // A picture this big whose copy would be the picture as it is (drawn at its own scale, or too large
