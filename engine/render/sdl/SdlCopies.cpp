@@ -141,7 +141,7 @@ bool SdlRenderer::beginPrepare(bool finish) {
     preparing_ = true;
     prepareWaits_ = finish;
     const int64_t screen = int64_t(pixelWidth_) * pixelHeight_;
-    prepareBudget_ =
+    prepareShare_ = prepareBudget_ =
         finish ? kNoLimit : kPrepareBudget * std::max<int64_t>(screen, kBudgetScreen) / kBudgetScreen;
     allPrepared_ = true;
     return true;
@@ -156,7 +156,7 @@ void SdlRenderer::prepareQuad(const Texture& texture, const Rect& src, const Rec
                               const Transform& world) {
     TextureData* data = textureFor(texture);
     TextureCopy* copy = copyFor(*data, texture, src, dst, toPixels(world), false);
-    if (!copy->advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_))
+    if (!copy->advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_, prepareShare_))
         allPrepared_ = false;
 }
 

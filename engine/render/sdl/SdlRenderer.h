@@ -108,7 +108,7 @@ private:
     std::unordered_set<const Texture*> cached_;
     // Readying a scene (between beginPrepare and endPrepare): what is left of this frame's share.
     bool preparing_ = false, prepareWaits_ = false, allPrepared_ = true;
-    int64_t prepareBudget_ = 0;
+    int64_t prepareBudget_ = 0, prepareShare_ = 0;
     Stats stats_, lastStats_;
     bool software_ = false;
     // The band for each colour a see-through fill has had (a game uses one or two).

@@ -74,7 +74,7 @@ bool TextureCopy::create(SDL_Renderer* renderer, const std::string& name, bool s
 }
 
 bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool smooth, bool wait,
-                          int64_t& budget) {
+                          int64_t& budget, int64_t share) {
     if (isComplete() || isEmpty()) return true;
     if (budget <= 0 || (!wait && !texture.isDecoded())) return false;
     if (!texture_ && rows_ == 0 && !job_ && own_.empty()) {
@@ -117,8 +117,10 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         return true;
     }
     if (!texture_) {
+        const int64_t cost = int64_t(width_) * height_;
+        if (!wait && cost > budget && budget < share) return false;
         if (!create(renderer, texture.getFileName(), smooth)) return true;
-        budget -= int64_t(width_) * height_;
+        budget -= cost;
     }
     // The pixels go over a band of rows at a time, so no second full copy of them is made here.
     std::vector<uint32_t> band;
