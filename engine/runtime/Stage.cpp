@@ -121,20 +121,20 @@ void Stage::advanceFade(float dt) {
             ++heldFrames_; // the old scene one frame longer
             return;
         }
-        prepareIncoming(true);
+        prepareIncoming(Renderer::Share::Everything);
     }
     fadeElapsed_ += dt;
     if (fadeElapsed_ >= fade_ - 1e-6f) finishFade();
 }
 
-void Stage::prepareIncoming(bool finish) {
+void Stage::prepareIncoming(Renderer::Share share) {
     if (incomingReady_ || !running_) return;
-    if (!renderer_ || !renderer_->beginPrepare(finish)) {
+    if (!renderer_ || !renderer_->beginPrepare(share)) {
         incomingReady_ = true;
         return;
     }
     running_->visit(*renderer_, Transform{}, 255);
-    incomingReady_ = renderer_->endPrepare() || finish;
+    incomingReady_ = renderer_->endPrepare() || share == Renderer::Share::Everything;
 }
 
 void Stage::queueTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& pixels) {
@@ -196,8 +196,8 @@ void Stage::frame(float dt) {
     if (!still) draw();
     // After this frame's own drawing: while the old scene is on screen, a share of the new one's
     // (from the frame after it came in: building and entering it were that frame's work).
-    for (int share = 0; share < (still ? 2 : 1); ++share)
-        if (outgoing_ && fadeElapsed_ < fade_ / 2 && fadeFrames_ > 1) prepareIncoming(false);
+    if (outgoing_ && fadeElapsed_ < fade_ / 2 && fadeFrames_ > 1)
+        prepareIncoming(still ? Renderer::Share::InsteadOfDrawing : Renderer::Share::BesideDrawing);
     clock_->frameDone();
     ++frameCount_;
 }

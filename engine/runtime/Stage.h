@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/actions/Action.h"
+#include "stage/render/Renderer.h"
 #include "stage/runtime/Clock.h"
 #include "stage/runtime/Input.h"
 #include "stage/runtime/Scheduler.h"
@@ -14,7 +15,6 @@ namespace stage {
 class Audio;
 class HostBridge;
 class KeyValueStore;
-class Renderer;
 class Scene;
 
 // Runs scenes frame by frame and owns the services the game talks to. One per process.
@@ -93,7 +93,7 @@ private:
     void applyPending();
     void finishFade();
     void advanceFade(float dt);
-    void prepareIncoming(bool finish);
+    void prepareIncoming(Renderer::Share share);
     void returnFreedMemory();
     void deliverInput();
     void draw();

@@ -51,7 +51,7 @@ namespace {
 // The work on an incoming scene's copies done in one frame, in pixels (see TextureCopy::advance),
 // on a screen of 480x854 pixels: about a millisecond of creating and filling copies on the software
 // renderer, beside the old scene's drawing (a frame that holds the old scene still, drawing
-// nothing, does two shares). A screen with more pixels, whose every frame costs more, does more
+// nothing, does twice as much). A screen with more pixels, whose every frame costs more, does more
 // in step.
 constexpr int64_t kPrepareBudget = 1 << 18;
 constexpr int64_t kBudgetScreen = 480 * 854;
@@ -137,12 +137,18 @@ TextureCopy* SdlRenderer::copyFor(TextureData& data, const Texture& texture, con
     return piece.get();
 }
 
-bool SdlRenderer::beginPrepare(bool finish) {
+bool SdlRenderer::beginPrepare(Share share) {
+    const bool finish = share == Share::Everything;
     preparing_ = true;
     prepareWaits_ = finish;
     const int64_t screen = int64_t(pixelWidth_) * pixelHeight_;
-    prepareShare_ = prepareBudget_ =
-        finish ? kNoLimit : kPrepareBudget * std::max<int64_t>(screen, kBudgetScreen) / kBudgetScreen;
+    const int64_t shares = share == Share::InsteadOfDrawing ? 2 : 1;
+    prepareBudget_ = finish
+                         ? kNoLimit
+                         : shares * kPrepareBudget * std::max<int64_t>(screen, kBudgetScreen) / kBudgetScreen;
+    // Beside the frame's drawing, a step bigger than the share (creating a big copy) waits for a
+    // frame that draws nothing.
+    prepareShare_ = share == Share::BesideDrawing ? kNoLimit : prepareBudget_;
     allPrepared_ = true;
     return true;
 }

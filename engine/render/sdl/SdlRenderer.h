@@ -34,7 +34,7 @@ public:
     void pushClip(const Rect& world) override;
     void popClip() override;
     bool showLastFrameAgain() override;
-    bool beginPrepare(bool finish) override;
+    bool beginPrepare(Share share) override;
     bool endPrepare() override;
     // Call between frames; writes the last finished frame.
     bool saveScreenshot(const std::string& path) override;
