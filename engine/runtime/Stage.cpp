@@ -9,6 +9,7 @@
 #include "stage/store/KeyValueStore.h"
 
 #include <algorithm>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -101,6 +102,9 @@ void Stage::finishFade() {
 void Stage::applyPending() {
     if (!pending_) return;
     finishFade();
+    // Layers still waiting on the scene that goes are shown as they are, to fade out with it.
+    for (WaitingLayer& w : std::exchange(waitingLayers_, {}))
+        show(w);
     outgoing_ = std::move(running_);
     running_ = std::move(pending_);
     fade_ = pendingFade_;
@@ -135,6 +139,45 @@ void Stage::prepareIncoming(Renderer::Share share) {
     }
     running_->visit(*renderer_, Transform{}, 255);
     incomingReady_ = renderer_->endPrepare() || share == Renderer::Share::Everything;
+}
+
+void Stage::showWhenReady(Node* layer, Node* replaced) {
+    if (!layer) return;
+    if (!holdUntilReady_ || !renderer_) {
+        if (replaced) replaced->removeFromParent();
+        return;
+    }
+    layer->setVisible(false);
+    layer->pauseTree();
+    if (replaced) replaced->pauseTree(); // on screen, but taking no more input
+    waitingLayers_.push_back({layer, replaced});
+}
+
+void Stage::prepareLayers() {
+    for (size_t i = 0; i < waitingLayers_.size();) {
+        WaitingLayer& w = waitingLayers_[i];
+        Node* parent = w.layer->getParent();
+        bool ready = !parent || ++w.frames >= kMostHeldFrames ||
+                     !renderer_->beginPrepare(Renderer::Share::BesideDrawing);
+        if (!ready) {
+            w.layer->setVisible(true); // for the visit alone: nothing is drawn while readying
+            w.layer->visit(*renderer_, parent->nodeToWorldTransform(), 255);
+            w.layer->setVisible(false);
+            ready = renderer_->endPrepare();
+        }
+        if (!ready) {
+            ++i;
+            continue;
+        }
+        show(w);
+        waitingLayers_.erase(waitingLayers_.begin() + std::ptrdiff_t(i));
+    }
+}
+
+void Stage::show(WaitingLayer& waiting) {
+    waiting.layer->setVisible(true);
+    waiting.layer->resumeTree();
+    if (waiting.replaced) waiting.replaced->removeFromParent();
 }
 
 void Stage::queueTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& pixels) {
@@ -198,6 +241,7 @@ void Stage::frame(float dt) {
     // (from the frame after it came in: building and entering it were that frame's work).
     if (outgoing_ && fadeElapsed_ < fade_ / 2 && fadeFrames_ > 1)
         prepareIncoming(still ? Renderer::Share::InsteadOfDrawing : Renderer::Share::BesideDrawing);
+    if (!waitingLayers_.empty() && renderer_) prepareLayers();
     clock_->frameDone();
     ++frameCount_;
 }
@@ -223,6 +267,7 @@ void Stage::drawTo(Renderer& target) {
 
 void Stage::reset() {
     pending_ = nullptr;
+    waitingLayers_.clear();
     finishFade();
     if (running_) {
         RefPtr<Scene> old = std::move(running_);

@@ -294,3 +294,45 @@ TEST_F(HandOverTest, ABigSheetIsCopiedOnlyWherePicturesAreDrawnAndDrawsTheSame) 
     EXPECT_EQ(wholeBytes, size_t(1024 * 1024) * 4);
     EXPECT_TRUE(pieces == whole) << "the same pixels either way";
 }
+
+TEST_F(HandOverTest, ALayerShownWhenReadyWaitsForItsPicturesWithTheLayerItReplacesOnScreen) {
+    // A dialog over the scene gives way to a layer whose picture is still being decoded.
+    Stage::get().setHoldUntilReady(true);
+    ColorLayer* dialog = ColorLayer::create(kNew, 100, 100);
+    scene->addChild(dialog);
+    Scene* source = incoming(); // only for its picture: the layer takes the sprite
+    RefPtr<Node> sprite = source->getChildren().back();
+    sprite->removeFromParent();
+    Node* layer = Node::create();
+    layer->addChild(sprite.get());
+    int steps = 0;
+    layer->schedule([&steps](float) { ++steps; }, "count");
+    scene->addChild(layer);
+    Stage::get().showWhenReady(layer, dialog);
+    frames(3);
+    EXPECT_FALSE(showsNew()) << "hidden while its picture is decoded";
+    EXPECT_EQ(steps, 0) << "its timers wait";
+    EXPECT_EQ(dialog->getParent(), scene) << "the dialog stays meanwhile";
+    EXPECT_EQ(pixel(10, 390).b, kNew.b);
+    decodeNow();
+    int waited = 0;
+    while (!showsNew() && waited < Stage::kMostHeldFrames) {
+        frames(1);
+        ++waited;
+    }
+    EXPECT_LE(waited, 2);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    expectPictureDrawn(0.5f);
+    frames(1);
+    EXPECT_GT(steps, 0);
+
+    // Without holding (headless runs) it shows at once, and the layer it replaces goes at once.
+    Stage::get().setHoldUntilReady(false);
+    ColorLayer* other = ColorLayer::create(kNew, 100, 100);
+    scene->addChild(other);
+    Node* next = Node::create();
+    scene->addChild(next);
+    Stage::get().showWhenReady(next, other);
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_EQ(other->getParent(), nullptr);
+}
