@@ -298,8 +298,8 @@ TEST_F(HandOverTest, ABigSheetIsCopiedOnlyWherePicturesAreDrawnAndDrawsTheSame) 
 TEST_F(HandOverTest, ALayerShownWhenReadyWaitsForItsPicturesWithTheLayerItReplacesOnScreen) {
     // A dialog over the scene gives way to a layer whose picture is still being decoded.
     Stage::get().setHoldUntilReady(true);
-    ColorLayer* dialog = ColorLayer::create(kNew, 100, 100);
-    scene->addChild(dialog);
+    RefPtr<ColorLayer> dialog = ColorLayer::create(kNew, 100, 100); // kept to look at once gone
+    scene->addChild(dialog.get());
     Scene* source = incoming(); // only for its picture: the layer takes the sprite
     RefPtr<Node> sprite = source->getChildren().back();
     sprite->removeFromParent();
@@ -308,7 +308,7 @@ TEST_F(HandOverTest, ALayerShownWhenReadyWaitsForItsPicturesWithTheLayerItReplac
     int steps = 0;
     layer->schedule([&steps](float) { ++steps; }, "count");
     scene->addChild(layer);
-    Stage::get().showWhenReady(layer, dialog);
+    Stage::get().showWhenReady(layer, dialog.get());
     frames(3);
     EXPECT_FALSE(showsNew()) << "hidden while its picture is decoded";
     EXPECT_EQ(steps, 0) << "its timers wait";
@@ -328,11 +328,11 @@ TEST_F(HandOverTest, ALayerShownWhenReadyWaitsForItsPicturesWithTheLayerItReplac
 
     // Without holding (headless runs) it shows at once, and the layer it replaces goes at once.
     Stage::get().setHoldUntilReady(false);
-    ColorLayer* other = ColorLayer::create(kNew, 100, 100);
-    scene->addChild(other);
+    RefPtr<ColorLayer> other = ColorLayer::create(kNew, 100, 100);
+    scene->addChild(other.get());
     Node* next = Node::create();
     scene->addChild(next);
-    Stage::get().showWhenReady(next, other);
+    Stage::get().showWhenReady(next, other.get());
     EXPECT_TRUE(next->isVisible());
     EXPECT_EQ(other->getParent(), nullptr);
 }
