@@ -28,7 +28,7 @@ public:
     virtual void popClip() = 0;
     // How much of the readying a frame takes on: a share beside its own drawing (no one step
     // bigger than the share), a share in place of its drawing while the old scene is held still
-    // (twice as much, and one step bigger than that may take it whole), or all of it, waiting for
+    // (several times as much, and one step bigger than that may take it whole), or all of it, waiting for
     // pictures still being decoded.
     enum class Share { BesideDrawing, InsteadOfDrawing, Everything };
     // Readying a scene's pictures before it is first shown. Between beginPrepare() and endPrepare()

@@ -213,8 +213,9 @@ TEST_F(HandOverTest, ManyPicturesAreReadiedAShareAFrameBeforeAnyIsShown) {
         frames(1);
         megabytes.push_back(renderer->textureBytes() >> 20);
     }
-    // Nothing in the frame it came in (built and entered there), then a share a frame (two once
-    // the old scene is held on screen, drawn no more), the old scene held until the last is in.
+    // Nothing in the frame it came in (built and entered there), then a share a frame (a bigger
+    // one once the old scene is held on screen, drawn no more), the old scene held until the last
+    // is in.
     ASSERT_GE(megabytes.size(), 5u);
     EXPECT_EQ(megabytes.front(), 0u);
     EXPECT_TRUE(std::is_sorted(megabytes.begin(), megabytes.end()));

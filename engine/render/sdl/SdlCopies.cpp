@@ -49,11 +49,12 @@ struct SdlRenderer::TextureData final : Texture::RendererData {
 
 namespace {
 // The work on an incoming scene's copies done in one frame, in pixels (see TextureCopy::advance),
-// on a screen of 480x854 pixels: about a millisecond of creating and filling copies on the software
-// renderer, beside the old scene's drawing (a frame that holds the old scene still, drawing
-// nothing, does twice as much). A screen with more pixels, whose every frame costs more, does more
-// in step.
-constexpr int64_t kPrepareBudget = 1 << 18;
+// on a screen of 480x854 pixels. Beside the old scene's drawing, a little: the worker jobs get
+// started and a few small copies made. In a frame that holds the old scene still and draws
+// nothing, eight times as much: about what drawing a frame costs on the software renderer. A
+// screen with more pixels, whose every frame costs more, does more in step.
+constexpr int64_t kPrepareBudget = 1 << 16;
+constexpr int64_t kSharesInsteadOfDrawing = 8;
 constexpr int64_t kBudgetScreen = 480 * 854;
 constexpr int64_t kNoLimit = INT64_MAX;
 // A picture this big whose copy would be the picture as it is (drawn at its own scale, or too large
@@ -142,7 +143,7 @@ bool SdlRenderer::beginPrepare(Share share) {
     preparing_ = true;
     prepareWaits_ = finish;
     const int64_t screen = int64_t(pixelWidth_) * pixelHeight_;
-    const int64_t shares = share == Share::InsteadOfDrawing ? 2 : 1;
+    const int64_t shares = share == Share::InsteadOfDrawing ? kSharesInsteadOfDrawing : 1;
     prepareBudget_ = finish
                          ? kNoLimit
                          : shares * kPrepareBudget * std::max<int64_t>(screen, kBudgetScreen) / kBudgetScreen;
