@@ -197,8 +197,10 @@ void visitLevel(int classNumber) {
         frameAfter([game] {
             TextureCache::DecodeAside aside; // as the continue dialog opens the results
             game->pauseDelegate();
-            game->getParent()->addChild(
-                GameLayer::create(game, game->getScore(), game->getLevelNumber(), game->getTargetCopy()), 10);
+            Node* results =
+                GameLayer::create(game, game->getScore(), game->getLevelNumber(), game->getTargetCopy());
+            game->getParent()->addChild(results, 10);
+            Stage::get().showWhenReady(results);
         });
         frames(150);
         traceAt("results of");

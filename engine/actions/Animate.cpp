@@ -42,13 +42,15 @@ void Animate::startWithTarget(Node* target) {
     elapsed_ = 0;
     anyShown_ = done_ = false;
     // Pictures from files of their own start decoding on the workers now, all of them, so that
-    // none is decoded on the frame that first shows it; the animation holds them while it runs.
+    // none is decoded (or brought to the screen's scale) on the frame that first shows it; the
+    // animation holds them while it runs.
     // (A sheet's frames are in memory already.)
     if (!shower_ || !files_.empty()) return;
     TextureCache::DecodeAside aside;
     for (const std::string& frame : frames_)
         if (!FrameCache::get().findFrame(frame) && Files::get().resourceExists(frame))
-            if (Texture* texture = TextureCache::get().load(frame)) files_.emplace_back(texture);
+            if (Texture* texture = TextureCache::get().load(frame, TextureCache::Sizing::ForScreen))
+                files_.emplace_back(texture);
 }
 
 float Animate::step(float dt) {

@@ -61,9 +61,23 @@ void Texture::takePendingPixels() const {
     }
 }
 
+void releaseAside(Image&& pixels) {
+    constexpr size_t kAsideFrom = size_t(1) << 20;
+    WorkerPool* pool = WorkerPool::sharedIfRunning();
+    if (pixels.rgba.size() < kAsideFrom || !pool) {
+        pixels = Image();
+        return;
+    }
+    auto going = std::make_shared<Image>(std::move(pixels));
+    pixels = Image();
+    pool->submit([going]() mutable { going.reset(); });
+}
+
 Texture::~Texture() {
     dropRendererData();
     if (cached_) TextureCache::get().forget(this);
+    releaseAside(std::move(image_));
+    releaseAside(std::move(ready_));
 }
 
 namespace {
@@ -172,8 +186,8 @@ bool Texture::hasPixelsAt(PixelSize size) const {
 
 void Texture::releasePixels() const {
     if (name_.empty() || pending_) return;
-    image_ = Image();
-    ready_ = Image();
+    releaseAside(std::move(image_));
+    releaseAside(std::move(ready_));
 }
 
 PixelSize Texture::preparedSize(PixelSize own, float density, float pixelsPerUnit) {

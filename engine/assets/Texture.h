@@ -16,6 +16,10 @@ namespace stage {
 
 class ImageJob;
 
+// Lets go of pixels on a worker when there are many of them: handing a few megabytes back to the
+// system costs milliseconds, which the frame that drops a screen's pictures should not pay.
+void releaseAside(Image&& pixels);
+
 // A size in pixels.
 struct PixelSize {
     int width = 0, height = 0;

@@ -26,16 +26,24 @@ public:
     // Clipping to an axis-aligned rectangle in world design units; nested clips intersect.
     virtual void pushClip(const Rect& world) = 0;
     virtual void popClip() = 0;
+    // How much of the readying a frame takes on: a share beside its own drawing (no one step
+    // bigger than the share), a share in place of its drawing while the old scene is held still
+    // (several times as much, and one step bigger than that may take it whole), or all of it, waiting for
+    // pictures still being decoded.
+    enum class Share { BesideDrawing, InsteadOfDrawing, Everything };
     // Readying a scene's pictures before it is first shown. Between beginPrepare() and endPrepare()
     // the quads of a visited scene are not drawn: the renderer readies the copies it will draw them
-    // from, as much of that work as one frame's share allows, or all of it (waiting for pictures
-    // still being decoded) with `finish`. endPrepare() says whether everything asked for is ready.
-    // A renderer that keeps nothing to ready returns false from beginPrepare(): visit nothing.
-    virtual bool beginPrepare(bool finish) {
-        (void)finish;
+    // from, as much of that work as `share` allows. endPrepare() says whether everything asked for
+    // is ready. A renderer that keeps nothing to ready returns false from beginPrepare(): visit
+    // nothing.
+    virtual bool beginPrepare(Share share) {
+        (void)share;
         return false;
     }
     virtual bool endPrepare() { return true; }
+    // Shows the last finished frame again in place of a new one, for a frame in which nothing on
+    // the screen has changed; false when there is none to show (then draw the frame).
+    virtual bool showLastFrameAgain() { return false; }
     // Saves the last finished frame as a PNG.
     virtual bool saveScreenshot(const std::string& path) = 0;
 };

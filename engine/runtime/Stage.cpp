@@ -4,10 +4,12 @@
 #include "stage/base/Log.h"
 #include "stage/host/HostBridge.h"
 #include "stage/render/Renderer.h"
+#include "stage/runtime/WorkerPool.h"
 #include "stage/scene/Scene.h"
 #include "stage/store/KeyValueStore.h"
 
 #include <algorithm>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -83,8 +85,9 @@ void Stage::returnFreedMemory() {
     sceneLeft_ = false;
 #if defined(__GLIBC__)
     // A screen that has gone leaves its pictures' memory free but kept by the allocator; give it
-    // back, so the next screen starts from what is really in use.
-    malloc_trim(0);
+    // back, so the next screen starts from what is really in use. On a worker, after the pixels
+    // let go there: going through the heap takes milliseconds.
+    WorkerPool::shared().submit([] { malloc_trim(0); });
 #endif
 }
 
@@ -99,6 +102,9 @@ void Stage::finishFade() {
 void Stage::applyPending() {
     if (!pending_) return;
     finishFade();
+    // Layers still waiting on the scene that goes are shown as they are, to fade out with it.
+    for (WaitingLayer& w : std::exchange(waitingLayers_, {}))
+        show(w);
     outgoing_ = std::move(running_);
     running_ = std::move(pending_);
     fade_ = pendingFade_;
@@ -119,20 +125,59 @@ void Stage::advanceFade(float dt) {
             ++heldFrames_; // the old scene one frame longer
             return;
         }
-        prepareIncoming(true);
+        prepareIncoming(Renderer::Share::Everything);
     }
     fadeElapsed_ += dt;
     if (fadeElapsed_ >= fade_ - 1e-6f) finishFade();
 }
 
-void Stage::prepareIncoming(bool finish) {
+void Stage::prepareIncoming(Renderer::Share share) {
     if (incomingReady_ || !running_) return;
-    if (!renderer_ || !renderer_->beginPrepare(finish)) {
+    if (!renderer_ || !renderer_->beginPrepare(share)) {
         incomingReady_ = true;
         return;
     }
     running_->visit(*renderer_, Transform{}, 255);
-    incomingReady_ = renderer_->endPrepare() || finish;
+    incomingReady_ = renderer_->endPrepare() || share == Renderer::Share::Everything;
+}
+
+void Stage::showWhenReady(Node* layer, Node* replaced) {
+    if (!layer) return;
+    if (!holdUntilReady_ || !renderer_) {
+        if (replaced) replaced->removeFromParent();
+        return;
+    }
+    layer->setVisible(false);
+    layer->pauseTree();
+    if (replaced) replaced->pauseTree(); // on screen, but taking no more input
+    waitingLayers_.push_back({layer, replaced});
+}
+
+void Stage::prepareLayers() {
+    for (size_t i = 0; i < waitingLayers_.size();) {
+        WaitingLayer& w = waitingLayers_[i];
+        Node* parent = w.layer->getParent();
+        bool ready = !parent || ++w.frames >= kMostHeldFrames ||
+                     !renderer_->beginPrepare(Renderer::Share::BesideDrawing);
+        if (!ready) {
+            w.layer->setVisible(true); // for the visit alone: nothing is drawn while readying
+            w.layer->visit(*renderer_, parent->nodeToWorldTransform(), 255);
+            w.layer->setVisible(false);
+            ready = renderer_->endPrepare();
+        }
+        if (!ready) {
+            ++i;
+            continue;
+        }
+        show(w);
+        waitingLayers_.erase(waitingLayers_.begin() + std::ptrdiff_t(i));
+    }
+}
+
+void Stage::show(WaitingLayer& waiting) {
+    waiting.layer->setVisible(true);
+    waiting.layer->resumeTree();
+    if (waiting.replaced) waiting.replaced->removeFromParent();
 }
 
 void Stage::queueTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& pixels) {
@@ -188,10 +233,15 @@ void Stage::frame(float dt) {
     if (outgoing_) advanceFade(dt);
     AutoreleasePool::current().drain();
     if (sceneLeft_) returnFreedMemory();
-    draw();
+    // Held, nothing moves and the fade stands still: the last frame is shown again, and the time
+    // its drawing would take goes to readying the new scene instead.
+    const bool still = holding && renderer_ && renderer_->showLastFrameAgain();
+    if (!still) draw();
     // After this frame's own drawing: while the old scene is on screen, a share of the new one's
     // (from the frame after it came in: building and entering it were that frame's work).
-    if (outgoing_ && fadeElapsed_ < fade_ / 2 && fadeFrames_ > 1) prepareIncoming(false);
+    if (outgoing_ && fadeElapsed_ < fade_ / 2 && fadeFrames_ > 1)
+        prepareIncoming(still ? Renderer::Share::InsteadOfDrawing : Renderer::Share::BesideDrawing);
+    if (!waitingLayers_.empty() && renderer_) prepareLayers();
     clock_->frameDone();
     ++frameCount_;
 }
@@ -217,6 +267,7 @@ void Stage::drawTo(Renderer& target) {
 
 void Stage::reset() {
     pending_ = nullptr;
+    waitingLayers_.clear();
     finishFade();
     if (running_) {
         RefPtr<Scene> old = std::move(running_);

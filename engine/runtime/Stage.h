@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/actions/Action.h"
+#include "stage/render/Renderer.h"
 #include "stage/runtime/Clock.h"
 #include "stage/runtime/Input.h"
 #include "stage/runtime/Scheduler.h"
@@ -14,7 +15,7 @@ namespace stage {
 class Audio;
 class HostBridge;
 class KeyValueStore;
-class Renderer;
+class Node;
 class Scene;
 
 // Runs scenes frame by frame and owns the services the game talks to. One per process.
@@ -37,6 +38,12 @@ public:
     // not, so that what each frame shows never depends on how fast the workers were.
     void setHoldUntilReady(bool hold) { holdUntilReady_ = hold; }
     static constexpr int kMostHeldFrames = 30;
+    // A layer just added over the running scene (a dialog, the results) is shown once its pictures
+    // are ready, as a new scene is: holding until ready, it stays hidden, its timers and actions
+    // waiting, for up to kMostHeldFrames frames while the renderer readies it a share a frame. The
+    // layer it takes the place of, if any, stays on screen with it, still, and is removed when it
+    // shows. Without holding, it shows at once and `replaced` goes at once.
+    void showWhenReady(Node* layer, Node* replaced = nullptr);
     void end() { ended_ = true; }
     bool isEnded() const { return ended_; }
 
@@ -93,7 +100,9 @@ private:
     void applyPending();
     void finishFade();
     void advanceFade(float dt);
-    void prepareIncoming(bool finish);
+    void prepareIncoming(Renderer::Share share);
+    // Readies a share of each layer waiting to be shown, and shows those that are ready.
+    void prepareLayers();
     void returnFreedMemory();
     void deliverInput();
     void draw();
@@ -102,6 +111,12 @@ private:
     float pendingFade_ = 0, fade_ = 0, fadeElapsed_ = 0;
     bool holdUntilReady_ = false, incomingReady_ = true;
     int heldFrames_ = 0, fadeFrames_ = 0;
+    struct WaitingLayer {
+        RefPtr<Node> layer, replaced;
+        int frames = 0;
+    };
+    std::vector<WaitingLayer> waitingLayers_;
+    void show(WaitingLayer& waiting);
     bool ended_ = false, framesStopped_ = false;
     float frameTime_ = 1.0f / 60;
     uint64_t frameCount_ = 0;

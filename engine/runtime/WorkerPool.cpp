@@ -1,8 +1,7 @@
 #include "stage/runtime/WorkerPool.h"
 
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -12,7 +11,15 @@ namespace stage {
 
 WorkerPool::WorkerPool(unsigned threads) : count_(threads) {}
 
+namespace {
+// The process's pool once it is made, until it is destroyed at exit (when statics that outlive it
+// may still want to hand work to it).
+std::atomic<const WorkerPool*> sharedPool{nullptr};
+} // namespace
+
 WorkerPool::~WorkerPool() {
+    const WorkerPool* self = this;
+    sharedPool.compare_exchange_strong(self, nullptr);
     std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(mutex_);
@@ -35,7 +42,13 @@ WorkerPool& WorkerPool::shared() {
 #endif
         return std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
     }());
+    static const bool known = (sharedPool = &pool, true);
+    (void)known;
     return pool;
+}
+
+WorkerPool* WorkerPool::sharedIfRunning() {
+    return const_cast<WorkerPool*>(sharedPool.load());
 }
 
 void WorkerPool::submit(std::function<void()> job) {

@@ -22,6 +22,8 @@ public:
 
     // The process's pool: one thread per spare core, at most four.
     static WorkerPool& shared();
+    // The same once it has been made and until it is destroyed at exit; null otherwise.
+    static WorkerPool* sharedIfRunning();
 
     void submit(std::function<void()> job);
     // Runs on each worker thread as it ends: a backend whose library keeps per-thread data frees

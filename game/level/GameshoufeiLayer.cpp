@@ -225,10 +225,13 @@ void GameshoufeiLayer::toResults() {
     RefPtr<GameshoufeiLayer> keep = this;
     Node* parent = game_->getParent();
     TextureCache::DecodeAside aside; // the results' pictures side by side
-    if (auto* results = GameLayer::create(game_.get(), finalScore_, levelId_, target_); results && parent)
+    if (auto* results = GameLayer::create(game_.get(), finalScore_, levelId_, target_); results && parent) {
         parent->addChild(results, 10);
-    else
-        logError("continue dialog: the results could not be shown");
+        // This dialog stays until the results can show whole.
+        Stage::get().showWhenReady(results, this);
+        return;
+    }
+    logError("continue dialog: the results could not be shown");
     removeFromParent();
 }
 

@@ -201,12 +201,13 @@ TEST_F(HandOverTest, ManyPicturesAreReadiedAShareAFrameBeforeAnyIsShown) {
         frames(1);
         megabytes.push_back(renderer->textureBytes() >> 20);
     }
-    // Nothing in the frame it came in (built and entered there), then a share a frame, the old
-    // scene held on screen until the last is in.
+    // Nothing in the frame it came in (built and entered there), then a share a frame (a bigger
+    // one once the old scene is held on screen, drawn no more), the old scene held until the last
+    // is in.
     ASSERT_GE(megabytes.size(), 5u);
     EXPECT_EQ(megabytes.front(), 0u);
     EXPECT_TRUE(std::is_sorted(megabytes.begin(), megabytes.end()));
-    EXPECT_GT(megabytes[2], megabytes[1]);
+    EXPECT_GT(megabytes[3], megabytes[1]);
     EXPECT_LT(megabytes[2], 6u);
     EXPECT_EQ(megabytes.back(), 6u);
     EXPECT_EQ(renderer->lastFrameStats().copies, 6) << "all drawn in its first frame";
@@ -281,4 +282,46 @@ TEST_F(HandOverTest, ABigSheetIsCopiedOnlyWherePicturesAreDrawnAndDrawsTheSame) 
     EXPECT_EQ(piecesBytes, size_t(60 * 40 + 30 * 20) * 4) << "only the pictures drawn are copied";
     EXPECT_EQ(wholeBytes, size_t(1024 * 1024) * 4);
     EXPECT_TRUE(pieces == whole) << "the same pixels either way";
+}
+
+TEST_F(HandOverTest, ALayerShownWhenReadyWaitsForItsPicturesWithTheLayerItReplacesOnScreen) {
+    // A dialog over the scene gives way to a layer whose picture is still being decoded.
+    Stage::get().setHoldUntilReady(true);
+    RefPtr<ColorLayer> dialog = ColorLayer::create(kNew, 100, 100); // kept to look at once gone
+    scene->addChild(dialog.get());
+    Scene* source = incoming(); // only for its picture: the layer takes the sprite
+    RefPtr<Node> sprite = source->getChildren().back();
+    sprite->removeFromParent();
+    Node* layer = Node::create();
+    layer->addChild(sprite.get());
+    int steps = 0;
+    layer->schedule([&steps](float) { ++steps; }, "count");
+    scene->addChild(layer);
+    Stage::get().showWhenReady(layer, dialog.get());
+    frames(3);
+    EXPECT_FALSE(showsNew()) << "hidden while its picture is decoded";
+    EXPECT_EQ(steps, 0) << "its timers wait";
+    EXPECT_EQ(dialog->getParent(), scene) << "the dialog stays meanwhile";
+    EXPECT_EQ(pixel(10, 390).b, kNew.b);
+    decodeNow();
+    int waited = 0;
+    while (!showsNew() && waited < Stage::kMostHeldFrames) {
+        frames(1);
+        ++waited;
+    }
+    EXPECT_LE(waited, 2);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    expectPictureDrawn(0.5f);
+    frames(1);
+    EXPECT_GT(steps, 0);
+
+    // Without holding (headless runs) it shows at once, and the layer it replaces goes at once.
+    Stage::get().setHoldUntilReady(false);
+    RefPtr<ColorLayer> other = ColorLayer::create(kNew, 100, 100);
+    scene->addChild(other.get());
+    Node* next = Node::create();
+    scene->addChild(next);
+    Stage::get().showWhenReady(next, other.get());
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_EQ(other->getParent(), nullptr);
 }

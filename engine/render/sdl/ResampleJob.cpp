@@ -43,6 +43,11 @@ const Image& ResampleJob::result() {
     return result_;
 }
 
+Image ResampleJob::takeResult() {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Done ? std::move(result_) : Image();
+}
+
 void ResampleJob::cancel() {
     std::unique_lock lock(mutex_);
     if (state_ == State::Queued) state_ = State::Cancelled;

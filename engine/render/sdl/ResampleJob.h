@@ -27,6 +27,8 @@ public:
     // The resampled pixels: at once when a worker has made them, after it when one is busy with
     // them, made here and now when none has started.
     const Image& result();
+    // Moves the pixels out once result() has returned them.
+    Image takeResult();
     // No worker starts it after this; returns once a worker that has started is done with the source.
     void cancel();
 

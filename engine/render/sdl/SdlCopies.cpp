@@ -17,7 +17,13 @@ namespace stage {
 struct SdlRenderer::TextureData final : Texture::RendererData {
     TextureData(SdlRenderer* r, const Texture* t) : owner(r), source(t) {}
     ~TextureData() override { owner->cached_.erase(source); }
-    bool resampling() const { return prepared.isResampling() || asIs.isResampling() || sized.isResampling(); }
+    // Whether a worker is making pixels for one of its copies, which may read the texture's own.
+    bool resampling() const {
+        if (prepared.isResampling() || asIs.isResampling() || sized.isResampling()) return true;
+        for (const auto& [where, piece] : pieces)
+            if (piece->isResampling()) return true;
+        return false;
+    }
     size_t bytes() const {
         size_t n = prepared.bytes() + asIs.bytes() + sized.bytes();
         for (const auto& [where, piece] : pieces)
@@ -43,9 +49,12 @@ struct SdlRenderer::TextureData final : Texture::RendererData {
 
 namespace {
 // The work on an incoming scene's copies done in one frame, in pixels (see TextureCopy::advance),
-// on a screen of 480x854 pixels: a millisecond or two of filling copies on the software renderer.
-// A screen with more pixels, whose every frame costs more, does more in step.
-constexpr int64_t kPrepareBudget = 1 << 19;
+// on a screen of 480x854 pixels. Beside the old scene's drawing, a little: the worker jobs get
+// started and a few small copies made. In a frame that holds the old scene still and draws
+// nothing, eight times as much: about what drawing a frame costs on the software renderer. A
+// screen with more pixels, whose every frame costs more, does more in step.
+constexpr int64_t kPrepareBudget = 1 << 16;
+constexpr int64_t kSharesInsteadOfDrawing = 8;
 constexpr int64_t kBudgetScreen = 480 * 854;
 constexpr int64_t kNoLimit = INT64_MAX;
 // A picture this big whose copy would be the picture as it is (drawn at its own scale, or too large
@@ -55,9 +64,6 @@ constexpr int64_t kPiecesFrom = 1 << 20;
 // How far off the screen a quad counts as near it, in screens: the page next to the one shown is,
 // the one after it is not.
 constexpr float kReach = 0.5f;
-// What is readied beside the screen gets this part of the share an incoming scene gets: it is done
-// over frames that are drawn as well, and a page being dragged in needs them smooth.
-constexpr int64_t kAsideShare = 4;
 } // namespace
 
 size_t SdlRenderer::textureBytes() const {
@@ -140,10 +146,15 @@ int64_t SdlRenderer::budgetForFrame() const {
     return kPrepareBudget * std::max<int64_t>(screen, kBudgetScreen) / kBudgetScreen;
 }
 
-bool SdlRenderer::beginPrepare(bool finish) {
+bool SdlRenderer::beginPrepare(Share share) {
+    const bool finish = share == Share::Everything;
     preparing_ = true;
     prepareWaits_ = finish;
-    prepareBudget_ = finish ? kNoLimit : budgetForFrame();
+    const int64_t shares = share == Share::InsteadOfDrawing ? kSharesInsteadOfDrawing : 1;
+    prepareBudget_ = finish ? kNoLimit : shares * budgetForFrame();
+    // Beside the frame's drawing, a step bigger than the share (creating a big copy) waits for a
+    // frame that draws nothing.
+    prepareShare_ = share == Share::BesideDrawing ? kNoLimit : prepareBudget_;
     allPrepared_ = true;
     return true;
 }
@@ -162,7 +173,7 @@ void SdlRenderer::prepareQuad(const Texture& texture, const Rect& src, const Rec
     if (place == Place::Beyond || (place == Place::Near && texture.waitsToBeDrawn())) return;
     TextureData* data = textureFor(texture);
     TextureCopy* copy = copyFor(*data, texture, src, dst, p, false);
-    if (!copy->advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_))
+    if (!copy->advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_, prepareShare_))
         allPrepared_ = false;
 }
 
@@ -190,11 +201,11 @@ SdlRenderer::Place SdlRenderer::placeOf(const Rect& dst, const Transform& p) con
 void SdlRenderer::readyAside(const Texture& texture, const Rect& src, const Rect& dst, const Transform& p) {
     if (asideFrame_ != frameNumber_) {
         asideFrame_ = frameNumber_;
-        asideBudget_ = budgetForFrame() / kAsideShare;
+        asideBudget_ = budgetForFrame();
     }
     TextureData* data = textureFor(texture);
     copyFor(*data, texture, src, dst, p, false)
-        ->advance(renderer_, texture, window_ != nullptr, false, asideBudget_);
+        ->advance(renderer_, texture, window_ != nullptr, false, asideBudget_, budgetForFrame());
 }
 
 TextureCopy* SdlRenderer::copyToDraw(TextureData& data, const Texture& texture, const Rect& src,

@@ -137,6 +137,15 @@ void SdlRenderer::endFrame() {
     frameFinished_ = true;
 }
 
+bool SdlRenderer::showLastFrameAgain() {
+    if (!frameFinished_) return false;
+    if (!window_) return true; // the surface holds it still
+    if (!frame_) return false; // drawn straight to the window, which may have been cleared since
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
 void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world,
                            Color3 color, uint8_t opacity) {
     if (preparing_) {

@@ -33,7 +33,8 @@ public:
     void fillRect(const Rect& dst, const Transform& world, Color4 color) override;
     void pushClip(const Rect& world) override;
     void popClip() override;
-    bool beginPrepare(bool finish) override;
+    bool showLastFrameAgain() override;
+    bool beginPrepare(Share share) override;
     bool endPrepare() override;
     // Call between frames; writes the last finished frame.
     bool saveScreenshot(const std::string& path) override;
@@ -116,7 +117,7 @@ private:
     std::unordered_set<const Texture*> cached_;
     // Readying a scene (between beginPrepare and endPrepare): what is left of this frame's share.
     bool preparing_ = false, prepareWaits_ = false, allPrepared_ = true;
-    int64_t prepareBudget_ = 0;
+    int64_t prepareBudget_ = 0, prepareShare_ = 0;
     uint64_t asideFrame_ = 0; // the frame asideBudget_ is this frame's share for
     int64_t asideBudget_ = 0;
     Stats stats_, lastStats_;

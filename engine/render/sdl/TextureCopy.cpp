@@ -38,7 +38,7 @@ void TextureCopy::resize(int width, int height) {
     rows_ = 0;
     failed_ = piece_ = false;
     pieceX_ = pieceY_ = pieceW_ = pieceH_ = 0;
-    own_ = Image();
+    releaseAside(std::move(own_));
 }
 
 void TextureCopy::cut(int x, int y, int width, int height, int copyWidth, int copyHeight) {
@@ -74,7 +74,7 @@ bool TextureCopy::create(SDL_Renderer* renderer, const std::string& name, bool s
 }
 
 bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool smooth, bool wait,
-                          int64_t& budget) {
+                          int64_t& budget, int64_t share) {
     if (isComplete() || isEmpty()) return true;
     if (budget <= 0 || (!wait && !texture.isDecoded())) return false;
     if (!texture_ && rows_ == 0 && !job_ && own_.empty()) {
@@ -117,8 +117,10 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         return true;
     }
     if (!texture_) {
+        const int64_t cost = int64_t(width_) * height_;
+        if (!wait && cost > budget && budget < share) return false;
         if (!create(renderer, texture.getFileName(), smooth)) return true;
-        budget -= int64_t(width_) * height_;
+        budget -= cost;
     }
     // The pixels go over a band of rows at a time, so no second full copy of them is made here.
     std::vector<uint32_t> band;
@@ -134,8 +136,10 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         budget -= int64_t(width_) * rows;
     }
     if (rows_ < height_) return false;
-    job_.reset(); // the resampled pixels are in the copy now
-    own_ = Image();
+    // The pixels made for it are in the copy now.
+    if (job_) releaseAside(job_->takeResult());
+    job_.reset();
+    releaseAside(std::move(own_));
     return true;
 }
 

@@ -49,8 +49,12 @@ public:
     // Work on a copy is counted in pixels: resampling and creating it cost its size each, filling
     // each row its width.
     // Takes the copy as far as `budget` allows (spending from it) without waiting for pixels that
-    // are still being decoded or resampled, or all the way with `wait`. Returns isComplete().
-    bool advance(SDL_Renderer* renderer, const Texture& texture, bool smooth, bool wait, int64_t& budget);
+    // are still being decoded or resampled, or all the way with `wait`. Creating the copy is one
+    // step that cannot be split: one that costs more than is left of the budget waits for a budget
+    // of its own, a whole `share`, so that two such steps never fall in one frame. Returns
+    // isComplete().
+    bool advance(SDL_Renderer* renderer, const Texture& texture, bool smooth, bool wait, int64_t& budget,
+                 int64_t share = 0);
 
 private:
     bool create(SDL_Renderer* renderer, const std::string& name, bool smooth);
