@@ -42,6 +42,13 @@ protected:
         renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
         ASSERT_TRUE(renderer);
     }
+    // Writes pixels as a picture of the 2x set.
+    static bool saveDense(const Image& pixels, const std::string& name, const fs::path& dir) {
+        SDL_Surface* surface = SdlRenderer::surfaceFrom(pixels);
+        const bool saved = surface && IMG_SavePNG(surface, (dir / "2x" / name).c_str()) == 0;
+        SDL_FreeSurface(surface);
+        return saved;
+    }
     std::vector<uint8_t> screen() const {
         SDL_Surface* s = renderer->surface();
         const auto* p = static_cast<const uint8_t*>(s->pixels);
@@ -106,9 +113,7 @@ TEST_F(TextureMemoryTest, PageTooLargeToPrepareHoldsCopiesOfTheFramesDrawnOnly) 
             p[2] = x >= 3784 ? 255 : 0;
             p[3] = 255;
         }
-    SDL_Surface* surface = SdlRenderer::surfaceFrom(page);
-    ASSERT_EQ(IMG_SavePNG(surface, (scratch / "2x" / "wide.png").c_str()), 0);
-    SDL_FreeSurface(surface);
+    ASSERT_TRUE(saveDense(page, "wide.png", scratch));
     std::string frames;
     for (auto [name, x] : {std::pair{"left.png", 0}, std::pair{"right.png", 3784}})
         frames += std::string("<key>") + name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) +
@@ -160,9 +165,7 @@ TEST_F(TextureMemoryTest, BackdropDecodedAtItsDrawnSizeDrawsAsOneStretchedFromIt
             p[2] = uint8_t(y * 8);
             p[3] = 255;
         }
-    SDL_Surface* surface = SdlRenderer::surfaceFrom(pixels);
-    ASSERT_EQ(IMG_SavePNG(surface, (scratch / "2x" / "backdrop.png").c_str()), 0);
-    SDL_FreeSurface(surface);
+    ASSERT_TRUE(saveDense(pixels, "backdrop.png", scratch));
     std::vector<uint8_t> shots[2];
     for (bool backdrop : {false, true}) {
         useWindow(720);
@@ -273,9 +276,7 @@ TEST_F(TextureMemoryTest, BigPictureOfADenserSetIsDecodedAtItsCopysSizeAndDrawsT
     uint32_t seed = 7;
     for (size_t i = 0; i < pixels.rgba.size(); ++i)
         pixels.rgba[i] = i % 4 == 3 ? 255 : uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
-    SDL_Surface* surface = SdlRenderer::surfaceFrom(pixels);
-    ASSERT_EQ(IMG_SavePNG(surface, (scratch / "2x" / "big.png").c_str()), 0);
-    SDL_FreeSurface(surface);
+    ASSERT_TRUE(saveDense(pixels, "big.png", scratch));
     std::vector<uint8_t> shots[2];
     for (bool fromFile : {true, false}) {
         useWindow(720);
