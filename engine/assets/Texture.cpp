@@ -131,13 +131,6 @@ size_t Texture::heldBytes() const {
     return image_.rgba.size() + ready_.rgba.size() + (pending_ ? pending_->heldBytes() : 0);
 }
 
-Image Texture::regionAt(PixelRect region, PixelSize size) const {
-    if (pending_) takePendingPixels();
-    if (!image_.empty() || name_.empty())
-        return getImage().cropped(region).resampled(size.width, size.height);
-    return decodeAgain(name_, density_, {width_, height_}, size, &region);
-}
-
 std::function<Image()> Texture::decodingAgain(PixelSize size, std::optional<PixelRect> region) const {
     return [path = Files::get().resourcePathAt(name_, int(std::lround(density_))), name = name_,
             own = PixelSize{width_, height_}, size,

@@ -71,8 +71,6 @@ public:
     // are handed over (the texture keeps no copy of them); otherwise they are resampled from the
     // pixels held, or decoded again from the file straight to that size.
     Image resampledTo(PixelSize size) const;
-    // The same for one rectangle of the pixels.
-    Image regionAt(PixelRect region, PixelSize size) const;
     // Work that decodes the file again straight to `size` (the whole picture, or one rectangle of
     // it), for a texture that let go of its pixels: it holds nothing of the texture, so it may run
     // on another thread and outlive it.
