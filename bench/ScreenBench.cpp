@@ -269,6 +269,8 @@ template <class Work> Result inChild(Work work) {
     return got == sizeof r ? r : Result{};
 }
 
+constexpr int kBusiest = 3; // headphone sorting: the most sprites on screen at once
+
 // The busiest level's frames with rendering: a median over a few seconds of play.
 Result renderLevel(int width, int height, int classNumber) {
     return inChild([=](const std::string& dir) {
@@ -329,7 +331,6 @@ bool wanted(int argc, char** argv, const char* part) {
 }
 
 void renderRatios() {
-    constexpr int kBusiest = 3; // headphone sorting: the most sprites on screen at once
     Result base = renderLevel(480, 854, kBusiest);
     Result phone = renderLevel(1080, 2340, kBusiest);
     Result small = renderLevel(360, 640, kBusiest);
@@ -350,7 +351,14 @@ void renderRatios() {
 
 // With no arguments, everything; otherwise the parts named: render, walk, rss, start (and a size,
 // 480x854 or 1080x2340, to walk at that size only for rss).
+// "frame WxH" runs the busiest level at that size alone and prints its median frame (to profile).
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "frame") == 0) {
+        int w = 0, h = 0;
+        if (std::sscanf(argv[2], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return 2;
+        std::printf("frame with rendering at %dx%d: %.0f us\n", w, h, renderLevel(w, h, kBusiest).medianMicros);
+        return 0;
+    }
     if (wanted(argc, argv, "render")) renderRatios();
     if (wanted(argc, argv, "start")) {
         // The best of a few: the first run pays for the disk cache, the others show the work.

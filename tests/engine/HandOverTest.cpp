@@ -279,8 +279,9 @@ TEST_F(HandOverTest, ABigSheetIsCopiedOnlyWherePicturesAreDrawnAndDrawsTheSame) 
     };
     const auto [pieces, piecesBytes] = render(false);
     const auto [whole, wholeBytes] = render(true);
-    EXPECT_EQ(piecesBytes, size_t(60 * 40 + 30 * 20) * 4) << "only the pictures drawn are copied";
-    EXPECT_EQ(wholeBytes, size_t(1024 * 1024) * 4);
+    // (An opaque copy on the software renderer has one lead column ahead of its rows.)
+    EXPECT_EQ(piecesBytes, size_t(61 * 40 + 31 * 20) * 4) << "only the pictures drawn are copied";
+    EXPECT_EQ(wholeBytes, size_t(1025 * 1024) * 4);
     EXPECT_TRUE(pieces == whole) << "the same pixels either way";
 }
 

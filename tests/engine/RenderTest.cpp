@@ -254,3 +254,96 @@ TEST_F(RenderTest, SeeThroughFillsBlendTheirColourOverWhatIsUnder) {
         EXPECT_NEAR(got.b, p.expected.b, 2) << p.what;
     }
 }
+
+TEST_F(RenderTest, TheFrameIsClearedUnlessAnOpaquePictureCoversAllOfIt) {
+    // A red picture over the whole screen, then drawn so that it leaves some of the frame as it
+    // was: what it leaves must be cleared (black), never the red of the frame before.
+    scene->removeAllChildren();
+    RefPtr<Texture> red = Texture::create(filled(480, 800, {255, 0, 0, 255}), "");
+    Sprite* cover = Sprite::createWithTexture(red.get());
+    cover->setPosition(240, 400);
+    scene->addChild(cover);
+    ClipNode* topHalf = ClipNode::create({0, 400, 480, 400});
+    Sprite* clipped = Sprite::createWithTexture(red.get());
+    clipped->setPosition(240, 400);
+    topHalf->addChild(clipped);
+    scene->addChild(topHalf);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Rgb corner; // at the bottom left
+    };
+    const std::vector<Case> cases = {
+        {"covering the screen", [] {}, {255, 0, 0}},
+        {"turned half round", [&] { cover->setRotation(180); }, {255, 0, 0}},
+        {"hidden", [&] { cover->setVisible(false); }, {0, 0, 0}},
+        {"half its size", [&] { cover->setScale(0.5f); }, {0, 0, 0}},
+        {"turned a quarter", [&] { cover->setRotation(90); }, {0, 0, 0}},
+        {"see-through", [&] { cover->setOpacity(128); }, {128, 0, 0}},
+        {"clipped to the top half", [&] { cover->setVisible(false), clipped->setVisible(true); }, {0, 0, 0}},
+        {"over a backdrop fill",
+         [&] {
+             cover->setScale(0.5f);
+             scene->addChild(ColorLayer::create({0, 0, 255, 255}), -1);
+         },
+         {0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        cover->setVisible(true);
+        cover->setScale(1);
+        cover->setRotation(0);
+        cover->setOpacity(255);
+        clipped->setVisible(false);
+        frames(1);
+        ASSERT_EQ(pixelAt(renderer->surface(), 1, 398).r, 255) << "the frame before " << c.what;
+        c.change();
+        frames(1);
+        const Rgb got = pixelAt(renderer->surface(), 1, 398);
+        EXPECT_NEAR(got.r, c.corner.r, 2) << c.what;
+        EXPECT_EQ(got.g, c.corner.g) << c.what;
+        EXPECT_EQ(got.b, c.corner.b) << c.what;
+    }
+}
+
+TEST_F(RenderTest, AnOpaquePictureDrawsEveryColumnWhereItBelongs) {
+    // One pixel a unit; a picture whose first and last columns differ from the rest, drawn at its
+    // own size (copied unblended), mirrored, and at a third of its opacity over black.
+    Stage::get().setWindowPixels(480, 800);
+    Stage::get().setRenderer(SdlRenderer::createOffscreen(480, 800));
+    renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+    scene->removeAllChildren();
+    Image striped = filled(40, 10, {0, 0, 255, 255});
+    for (int y = 0; y < 10; ++y) {
+        uint8_t* row = striped.rgba.data() + size_t(y) * 40 * 4;
+        row[1] = 255, row[2] = 0;            // green first column
+        row[39 * 4] = 255, row[39 * 4 + 2] = 0; // red last column
+    }
+    RefPtr<Texture> texture = Texture::create(striped, "");
+    Sprite* s = Sprite::createWithTexture(texture.get());
+    s->setAnchorPoint({0, 0});
+    s->setPosition(100, 400);
+    scene->addChild(s);
+    struct Case {
+        const char* what;
+        float scaleX;
+        uint8_t opacity;
+        float x; // where its left edge lands
+    };
+    for (const Case& c : {Case{"plain", 1, 255, 100}, Case{"mirrored", -1, 255, 60}, Case{"faded", 1, 85, 100}}) {
+        s->setScaleX(c.scaleX);
+        s->setOpacity(c.opacity);
+        frames(1);
+        const int y = 800 - 405, left = int(c.x), right = left + 39;
+        const int k = c.opacity;
+        const Rgb first = pixelAt(renderer->surface(), c.scaleX > 0 ? left : right, y);
+        const Rgb middle = pixelAt(renderer->surface(), left + 20, y);
+        const Rgb last = pixelAt(renderer->surface(), c.scaleX > 0 ? right : left, y);
+        EXPECT_NEAR(first.g, k, 1) << c.what;
+        EXPECT_EQ(first.r, 0) << c.what;
+        EXPECT_NEAR(middle.b, k, 1) << c.what;
+        EXPECT_NEAR(last.r, k, 1) << c.what;
+        EXPECT_EQ(last.b, 0) << c.what;
+        EXPECT_EQ(pixelAt(renderer->surface(), left - 1, y).b, 0) << c.what << ": nothing left of it";
+        EXPECT_EQ(pixelAt(renderer->surface(), right + 1, y).b, 0) << c.what << ": nothing right of it";
+    }
+}

@@ -108,9 +108,14 @@ TextureCopy* SdlRenderer::copyFor(TextureData& data, const Texture& texture, con
     if (TextureCopy* sized = sizedCopy(data, texture, src, dst, p, drawing)) return sized;
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
     // Fewer screen pixels than texture pixels: only a quad at its own size takes the prepared copy.
+    // Within a pixel of it counts (a backdrop stretched by a hair to the screen's height): it is
+    // drawn pixel for pixel from there, as copyAxisAligned snaps it.
+    const auto fits = [](float prepared, float drawn) { return std::fabs(prepared - drawn) <= 1; };
+    const float kx = float(data.prepared.width()) / float(std::max(1, texture.getPixelsWide())),
+                ky = float(data.prepared.height()) / float(std::max(1, texture.getPixelsHigh()));
     const bool atOwnSize = nearZero(p.b, size) && nearZero(p.c, size) &&
-                           std::fabs(std::fabs(p.a) - scale_) <= 1e-4f * scale_ &&
-                           std::fabs(std::fabs(p.d) - scale_) <= 1e-4f * scale_;
+                           fits(src.size.width * kx, std::fabs(p.a) * dst.size.width) &&
+                           fits(src.size.height * ky, std::fabs(p.d) * dst.size.height);
     // (A denser set's prepared copy already has the screen's own detail: it serves every quad.)
     if (data.prepared.width() < texture.getPixelsWide() && !atOwnSize && texture.getDensity() <= 1) {
         if (data.asIs.isEmpty()) data.asIs.resize(texture.getPixelsWide(), texture.getPixelsHigh());

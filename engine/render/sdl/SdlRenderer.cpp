@@ -121,13 +121,27 @@ void SdlRenderer::beginFrame(Color4 clear) {
     clips_.clear();
     clipEmpty_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
+    clearColour_ = clear;
+    clearPending_ = true;
+    if (!software_) clearIfPending(); // a GPU clears for free, and a tiled one does better for it
     stats_ = {};
 }
 
+void SdlRenderer::clearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clearColour_.r, clearColour_.g, clearColour_.b, clearColour_.a);
+    SDL_RenderClear(renderer_); // the whole frame, whatever the clip
+}
+
+bool SdlRenderer::coversFrame(const SDL_FRect& to) const {
+    return clips_.empty() && to.x <= 0 && to.y <= 0 && to.x + to.w >= float(pixelWidth_) &&
+           to.y + to.h >= float(pixelHeight_);
+}
+
 void SdlRenderer::endFrame() {
+    clearIfPending(); // nothing was drawn
     if (frame_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
@@ -173,27 +187,27 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     const int x0 = int(std::lround((src.minX() - left) * sx)),
               x1 = int(std::lround((src.maxX() - left) * sx));
     const int y0 = int(std::lround((src.minY() - top) * sy)), y1 = int(std::lround((src.maxY() - top) * sy));
-    const SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
+    const SDL_Rect from{x0 + copy->lead(), y0, x1 - x0, y1 - y0};
     const bool axisAligned = nearZero(p.b, size) && nearZero(p.c, size);
     // An opaque picture copies without blending, unless it is turned: the software renderer then
     // masks the corners the turn leaves empty, far slower than blending them away.
-    SDL_SetTextureBlendMode(tex, texture.isOpaque() && opacity == 255 && axisAligned ? SDL_BLENDMODE_NONE
-                                                                                     : SDL_BLENDMODE_BLEND);
+    const bool unblended = texture.isOpaque() && opacity == 255 && axisAligned;
+    SDL_SetTextureBlendMode(tex, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (axisAligned) {
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
-        copyAxisAligned(tex, from, dst, p);
+        copyAxisAligned(tex, from, dst, p, unblended);
     } else if (nearZero(p.a * p.c + p.b * p.d, std::hypot(p.a, p.b) * std::hypot(p.c, p.d))) {
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
         copyRotated(tex, from, dst, p);
     } else {
-        drawSkewed(tex, texture, src, dst, p, {color.r, color.g, color.b, opacity});
+        drawSkewed(*copy, texture, src, dst, p, {color.r, color.g, color.b, opacity});
     }
 }
 
-void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst,
-                                  const Transform& p) {
+void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& p,
+                                  bool unblended) {
     float x0 = p.a * dst.minX() + p.tx, x1 = p.a * dst.maxX() + p.tx;
     float y0 = p.d * dst.minY() + p.ty, y1 = p.d * dst.maxY() + p.ty;
     // Edges snap to whole pixels, each edge the same way for every quad, so pieces laid side by
@@ -208,6 +222,8 @@ void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const 
         to.h = float(from.h);
         ++stats_.plainCopies;
     }
+    if (!unblended || !coversFrame(to)) clearIfPending();
+    clearPending_ = false; // covered
     // Pixels run down, so an upright quad has p.d < 0; anything else is a mirror image.
     int flip = (p.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (p.d > 0 ? SDL_FLIP_VERTICAL : 0);
     if (flip == 0)
@@ -225,16 +241,21 @@ void SdlRenderer::copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect
     float w = dst.size.width * lenX, h = dst.size.height * lenY;
     SDL_FRect to{centre.x - w / 2, centre.y - h / 2, w, h};
     bool mirrored = p.a * p.d - p.b * p.c > 0;
+    clearIfPending();
     SDL_RenderCopyExF(renderer_, tex, &from, &to, std::atan2(p.b, p.a) * kRadToDeg, nullptr,
                       mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     ++stats_.rotatedCopies;
 }
 
-void SdlRenderer::drawSkewed(SDL_Texture* tex, const Texture& texture, const Rect& src, const Rect& dst,
+void SdlRenderer::drawSkewed(const TextureCopy& copy, const Texture& texture, const Rect& src, const Rect& dst,
                              const Transform& p, SDL_Color color) {
-    // Texture coordinates are fractions of the texture, the same for every copy of it.
-    float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
-    float u0 = src.minX() / tw, u1 = src.maxX() / tw, v0 = src.minY() / th, v1 = src.maxY() / th;
+    // Texture coordinates are fractions of the SDL texture: of the whole picture (the same for every
+    // copy of it), past the copy's lead column.
+    SDL_Texture* tex = copy.sdl();
+    const float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
+    const float lead = float(copy.lead()), across = float(copy.width()) + lead;
+    auto u = [&](float x) { return (lead + x / tw * float(copy.width())) / across; };
+    const float u0 = u(src.minX()), u1 = u(src.maxX()), v0 = src.minY() / th, v1 = src.maxY() / th;
     auto vertex = [&](float x, float y, float u, float v) {
         Vec2 q = p.apply({x, y});
         return SDL_Vertex{{q.x, q.y}, color, {u, v}};
@@ -246,6 +267,7 @@ void SdlRenderer::drawSkewed(SDL_Texture* tex, const Texture& texture, const Rec
     // Vertex colours carry the tint, so the texture's own modulation stays neutral.
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    clearIfPending();
     SDL_RenderGeometry(renderer_, tex, quad, 4, indices, 6);
     ++stats_.geometry;
 }
@@ -254,13 +276,21 @@ void SdlRenderer::fillRect(const Rect& dst, const Transform& world, Color4 color
     if (preparing_ || clipEmpty_ || color.a == 0) return;
     const Transform p = toPixels(world);
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
+    const bool upright = nearZero(p.b, size) && nearZero(p.c, size);
+    SDL_FRect to{};
+    if (upright) {
+        float x0 = p.a * dst.minX() + p.tx, x1 = p.a * dst.maxX() + p.tx;
+        float y0 = p.d * dst.minY() + p.ty, y1 = p.d * dst.maxY() + p.ty;
+        to = {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    }
+    if (color.a == 255 && upright && coversFrame(to))
+        clearPending_ = false; // filled instead
+    else
+        clearIfPending();
     SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     ++stats_.fills;
-    if (nearZero(p.b, size) && nearZero(p.c, size)) {
-        float x0 = p.a * dst.minX() + p.tx, x1 = p.a * dst.maxX() + p.tx;
-        float y0 = p.d * dst.minY() + p.ty, y1 = p.d * dst.maxY() + p.ty;
-        SDL_FRect to{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    if (upright) {
         if (color.a == 255 || !software_ || !fillWithBands(to, color)) SDL_RenderFillRectF(renderer_, &to);
         return;
     }

@@ -83,10 +83,18 @@ private:
     // A quad near the screen but not on it: its copy is made a share per frame, without waiting for
     // pictures still being decoded, so that it is ready when it scrolls in.
     void readyAside(const Texture& texture, const Rect& src, const Rect& dst, const Transform& pixels);
-    void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
+    // `unblended`: the copy writes every pixel it covers (an opaque picture at full opacity).
+    void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels,
+                         bool unblended);
     void copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
-    void drawSkewed(SDL_Texture* tex, const Texture& texture, const Rect& src, const Rect& dst,
+    void drawSkewed(const TextureCopy& copy, const Texture& texture, const Rect& src, const Rect& dst,
                     const Transform& pixels, SDL_Color color);
+    // The software renderer clears the frame only once something is drawn that does not cover
+    // all of it: a full-screen backdrop goes first in most scenes, and clearing under it cost as
+    // much as drawing it. Call before drawing anything that leaves pixels of the frame as they are.
+    void clearIfPending();
+    // Whether an unblended rectangle in pixels covers the whole frame and nothing clips it.
+    bool coversFrame(const SDL_FRect& to) const;
     void dropTextures();
     // A see-through fill on the software renderer: SDL blends a filled rectangle a pixel at a time
     // in the slowest way it has (a full-screen shade took 2 ms at 480x854, 13 at 1080x2340), but
@@ -122,6 +130,8 @@ private:
     int64_t asideBudget_ = 0;
     Stats stats_, lastStats_;
     bool software_ = false;
+    bool clearPending_ = false;
+    Color4 clearColour_{};
     // The band for each colour a see-through fill has had (a game uses one or two).
     std::vector<std::pair<uint32_t, SDL_Texture*>> bands_;
 };

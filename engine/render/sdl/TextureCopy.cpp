@@ -15,14 +15,19 @@ namespace {
 constexpr int kBand = 64; // rows filled per SDL call
 
 // Rows of RGBA bytes as the frame's own pixel format (ARGB8888), whose blits the software renderer
-// does fastest: `width` pixels from column `left`.
-void toFramePixels(const Image& image, int left, int top, int width, int rows, std::vector<uint32_t>& out) {
-    out.resize(size_t(width) * size_t(rows));
+// does fastest: `width` pixels from column `left`, after `lead` copies of each row's first pixel
+// (so that a filter reaching past the edge finds the edge).
+void toFramePixels(const Image& image, int left, int top, int width, int rows, int lead,
+                   std::vector<uint32_t>& out) {
+    const size_t stride = size_t(width + lead);
+    out.resize(stride * size_t(rows));
     for (int y = 0; y < rows; ++y) {
         const uint8_t* in = image.row(top + y) + size_t(left) * 4;
-        uint32_t* line = &out[size_t(y) * size_t(width)];
+        uint32_t* line = &out[size_t(y) * stride] + lead;
         for (int x = 0; x < width; ++x, in += 4)
             line[x] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[2]);
+        for (int x = 1; x <= lead; ++x)
+            line[-x] = line[0];
     }
 }
 
@@ -35,6 +40,7 @@ void TextureCopy::resize(int width, int height) {
     texture_ = nullptr;
     width_ = width;
     height_ = height;
+    lead_ = 0;
     rows_ = 0;
     failed_ = piece_ = false;
     pieceX_ = pieceY_ = pieceW_ = pieceH_ = 0;
@@ -60,9 +66,13 @@ void TextureCopy::fail(const std::string& name) {
     failed_ = true; // drawn as nothing, not tried again every frame
 }
 
-bool TextureCopy::create(SDL_Renderer* renderer, const std::string& name, bool smooth) {
-    texture_ =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
+bool TextureCopy::create(SDL_Renderer* renderer, const Texture& texture, bool smooth) {
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    lead_ = software && texture.isOpaque() ? 1 : 0; // only an opaque copy is drawn unblended
+    texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_ + lead_,
+                                 height_);
+    const std::string& name = texture.getFileName();
     if (!texture_) {
         fail(name);
         return false;
@@ -119,16 +129,16 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
     if (!texture_) {
         const int64_t cost = int64_t(width_) * height_;
         if (!wait && cost > budget && budget < share) return false;
-        if (!create(renderer, texture.getFileName(), smooth)) return true;
+        if (!create(renderer, texture, smooth)) return true;
         budget -= cost;
     }
     // The pixels go over a band of rows at a time, so no second full copy of them is made here.
     std::vector<uint32_t> band;
     while (rows_ < height_ && (wait || budget > 0)) {
         const int rows = std::min(kBand, height_ - rows_);
-        toFramePixels(pixels, left, top + rows_, width_, rows, band);
-        const SDL_Rect part{0, rows_, width_, rows};
-        if (SDL_UpdateTexture(texture_, &part, band.data(), width_ * 4) != 0) {
+        toFramePixels(pixels, left, top + rows_, width_, rows, lead_, band);
+        const SDL_Rect part{0, rows_, width_ + lead_, rows};
+        if (SDL_UpdateTexture(texture_, &part, band.data(), (width_ + lead_) * 4) != 0) {
             fail(texture.getFileName());
             return true;
         }

@@ -44,7 +44,13 @@ public:
     bool isResampling() const { return job_ != nullptr; }
     // The copy to draw from once complete; null before, or when it could not be made.
     SDL_Texture* sdl() const { return failed_ || rows_ < height_ ? nullptr : texture_; }
-    size_t bytes() const { return texture_ ? size_t(width_) * size_t(height_) * 4 : 0; }
+    // Columns of the SDL texture left of the copy's pixels: source rectangles start this far right.
+    // The software renderer copies an opaque picture row by row with streaming stores when rows
+    // start on 16 bytes, which is several times slower than its plain copy on most widths and
+    // leaves the frame out of the cache for whatever is blended over it next; one unused column
+    // ahead of the pixels keeps every row off that path.
+    int lead() const { return lead_; }
+    size_t bytes() const { return texture_ ? size_t(width_ + lead_) * size_t(height_) * 4 : 0; }
 
     // Work on a copy is counted in pixels: resampling and creating it cost its size each, filling
     // each row its width.
@@ -57,11 +63,12 @@ public:
                  int64_t share = 0);
 
 private:
-    bool create(SDL_Renderer* renderer, const std::string& name, bool smooth);
+    bool create(SDL_Renderer* renderer, const Texture& texture, bool smooth);
     void fail(const std::string& name);
 
     SDL_Texture* texture_ = nullptr;
     int width_ = 0, height_ = 0;
+    int lead_ = 0;
     int rows_ = 0; // filled so far, from the top
     bool piece_ = false;
     int pieceX_ = 0, pieceY_ = 0, pieceW_ = 0, pieceH_ = 0;
