@@ -8,6 +8,9 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace stage;
 
 namespace {
@@ -204,14 +207,26 @@ TEST_F(RenderTest, PiecesSideBySideMeetWithoutASeamAtAnyScale) {
         piece->setPosition(x, 300);
         x += piece->getContentSize().width * piece->getScaleX();
     }
+    const auto noSeam = [&](const char* when) {
+        SDL_Surface* frame = renderer->surface();
+        int row = frame->h - int(320 * 1.125f);
+        int lastX = int(x * 1.125f) - 2;
+        const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->pixels) +
+                                                              size_t(row) * size_t(frame->pitch)); // ARGB
+        for (int px = 8; px < lastX; ++px) {
+            const int red = int(line[px] >> 16 & 0xff);
+            ASSERT_GE(red, 240) << "a seam at pixel " << px << ", " << when; // the gray backdrop shows
+        }
+    };
     frames(1);
-    SDL_Surface* frame = renderer->surface();
-    int row = frame->h - int(320 * 1.125f);
-    int lastX = int(x * 1.125f) - 2;
-    for (int px = 8; px < lastX; ++px) {
-        Rgb c = pixelAt(frame, px, row);
-        ASSERT_EQ(c.r, 255) << "a seam at pixel " << px;
+    noSeam("stretched by SDL");
+    // Once each has a copy of its own at the size it is drawn (made on a worker).
+    for (int i = 0; i < 200 && renderer->lastFrameStats().plainCopies < renderer->lastFrameStats().copies; ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    EXPECT_EQ(renderer->lastFrameStats().plainCopies, renderer->lastFrameStats().copies);
+    noSeam("from copies of their own");
 }
 
 TEST_F(RenderTest, SeeThroughFillsBlendTheirColourOverWhatIsUnder) {
@@ -345,5 +360,69 @@ TEST_F(RenderTest, AnOpaquePictureDrawsEveryColumnWhereItBelongs) {
         EXPECT_EQ(last.b, 0) << c.what;
         EXPECT_EQ(pixelAt(renderer->surface(), left - 1, y).b, 0) << c.what << ": nothing left of it";
         EXPECT_EQ(pixelAt(renderer->surface(), right + 1, y).b, 0) << c.what << ": nothing right of it";
+    }
+}
+
+TEST_F(RenderTest, TintedOrResizedPicturesComeToDrawFromCopiesOfTheirOwnAndLookTheSame) {
+    // One pixel a unit. Four coloured squares in a see-through frame, a frame of a sheet: drawn
+    // tinted or at another size, the first frame is drawn by SDL's modulated or scaled blit; once
+    // the quad has kept its looks a frame, from a copy made for it, pixel for pixel.
+    Stage::get().setWindowPixels(480, 800);
+    Stage::get().setRenderer(SdlRenderer::createOffscreen(480, 800));
+    renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+    scene->removeAllChildren();
+    Image squares(48, 44); // the last columns another frame's
+    for (int y = 2; y < 42; ++y)
+        for (int x = 2; x < 42; ++x) {
+            uint8_t* px = squares.rgba.data() + (size_t(y) * 48 + size_t(x)) * 4;
+            const bool right = x >= 22, low = y >= 22;
+            px[0] = right && !low ? 40 : 255;
+            px[1] = !right ? 200 : 60;
+            px[2] = low ? 240 : 20;
+            px[3] = 255;
+        }
+    RefPtr<Texture> texture = Texture::create(squares, "");
+    Sprite* s = Sprite::createWithTexture(texture.get());
+    s->setTextureRect({0, 0, 44, 44});
+    s->setPosition(240, 400);
+    scene->addChild(s);
+    frames(2);
+    const size_t ownBytes = renderer->textureBytes(*texture);
+    struct Case {
+        const char* what;
+        float scale;
+        Color3 tint;
+    };
+    for (const Case& c : {Case{"tinted", 1, {200, 100, 50}}, Case{"shrunk", 0.5f, Color3::white()},
+                          Case{"grown and tinted", 1.5f, {128, 128, 255}}}) {
+        s->setVisible(true);
+        s->setScale(c.scale);
+        s->setColor(c.tint);
+        frames(1);
+        std::vector<Rgb> before;
+        const float reach = 10 * c.scale; // from the centre to the middle of each square
+        const std::vector<std::pair<int, int>> centres = {
+            {int(240 - reach), int(400 - reach)}, {int(240 + reach), int(400 - reach)},
+            {int(240 - reach), int(400 + reach)}, {int(240 + reach), int(400 + reach)}};
+        for (auto [x, y] : centres)
+            before.push_back(pixelAt(renderer->surface(), x, y));
+        // Made on a worker: frames go on meanwhile.
+        for (int i = 0; i < 200 && renderer->textureBytes(*texture) <= ownBytes; ++i) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        frames(1);
+        EXPECT_GT(renderer->textureBytes(*texture), ownBytes) << c.what << ": a copy of its own";
+        EXPECT_EQ(renderer->lastFrameStats().plainCopies, renderer->lastFrameStats().copies) << c.what;
+        for (size_t i = 0; i < centres.size(); ++i) {
+            const Rgb after = pixelAt(renderer->surface(), centres[i].first, centres[i].second);
+            EXPECT_NEAR(after.r, before[i].r, 2) << c.what << " square " << i;
+            EXPECT_NEAR(after.g, before[i].g, 2) << c.what << " square " << i;
+            EXPECT_NEAR(after.b, before[i].b, 2) << c.what << " square " << i;
+        }
+        // Not drawn so for a while, its copy goes.
+        s->setVisible(false);
+        frames(200);
+        EXPECT_EQ(renderer->textureBytes(*texture), ownBytes) << c.what;
     }
 }

@@ -28,6 +28,8 @@ struct SdlRenderer::TextureData final : Texture::RendererData {
         size_t n = prepared.bytes() + asIs.bytes() + sized.bytes();
         for (const auto& [where, piece] : pieces)
             n += piece->bytes();
+        for (const auto& [key, variant] : variants)
+            n += variant.copy ? variant.copy->bytes() : 0;
         return n;
     }
 
@@ -40,6 +42,15 @@ struct SdlRenderer::TextureData final : Texture::RendererData {
     TextureCopy sized;
     // A big sheet at the screen's own scale, copied a piece (its quads' rectangles) at a time.
     std::map<std::array<int, 4>, std::unique_ptr<TextureCopy>> pieces;
+    // On the software renderer, a quad tinted or drawn at a size of its own that stays so from one
+    // frame to the next gets a copy of its own with both made in: SDL draws it several times faster
+    // as a plain copy than scaled or modulated. Keyed by the rectangle of the texture, the size drawn
+    // and the tint; made from the pixels of the copy it was drawn from.
+    struct Variant {
+        std::unique_ptr<TextureCopy> copy; // none until it has been drawn so two frames running
+        uint64_t lastFrame = 0;
+    };
+    std::map<std::array<int, 7>, Variant> variants;
     int lastW = 0, lastH = 0;
     // The frames it was drawn in: after two the renderer knows which copies it needs, and lets go
     // of the texture's own pixels where it can decode them again.
@@ -64,6 +75,11 @@ constexpr int64_t kPiecesFrom = 1 << 20;
 // How far off the screen a quad counts as near it, in screens: the page next to the one shown is,
 // the one after it is not.
 constexpr float kReach = 0.5f;
+// A variant is made for a quad of at most this many pixels, and dropped once not drawn for this
+// many frames; a texture keeps at most this many (drawn or only seen).
+constexpr int64_t kVariantPixels = 1 << 18;
+constexpr uint64_t kVariantFrames = 120;
+constexpr size_t kVariantsPerTexture = 24;
 } // namespace
 
 size_t SdlRenderer::textureBytes() const {
@@ -248,6 +264,59 @@ TextureCopy* SdlRenderer::sizedCopy(TextureData& data, const Texture& texture, c
     // comes back should it be.
     data.prepared.resize(data.prepared.width(), data.prepared.height());
     return &data.sized;
+}
+
+TextureCopy* SdlRenderer::variantFor(TextureData& data, const TextureCopy& drawn, const Rect& src,
+                                     const SDL_Rect& from, int width, int height, Color3 tint) {
+    if (!software_ || width <= 0 || height <= 0 || int64_t(width) * height > kVariantPixels) return nullptr;
+    // Rounded out, as pieces are: quads of a sheet are whole pixels.
+    const std::array<int, 7> key{int(std::floor(src.minX())), int(std::floor(src.minY())),
+                                 int(std::ceil(src.maxX())),  int(std::ceil(src.maxY())),
+                                 width,
+                                 height,
+                                 int(tint.r) << 16 | int(tint.g) << 8 | int(tint.b)};
+    auto [at, added] = data.variants.try_emplace(key);
+    TextureData::Variant& variant = at->second;
+    const bool settled = !added && (variant.copy || variant.lastFrame + 1 == frameNumber_);
+    variant.lastFrame = frameNumber_;
+    if (added && data.variants.size() > kVariantsPerTexture) {
+        // The one drawn longest ago makes room.
+        auto oldest = data.variants.end();
+        for (auto it = data.variants.begin(); it != data.variants.end(); ++it)
+            if (it != at && (oldest == data.variants.end() || it->second.lastFrame < oldest->second.lastFrame))
+                oldest = it;
+        data.variants.erase(oldest);
+    }
+    if (!settled) return nullptr;
+    if (!variant.copy) {
+        Image pixels = drawn.readPixels({from.x - drawn.lead(), from.y, from.w, from.h});
+        variant.copy = std::make_unique<TextureCopy>();
+        variant.copy->cut(key[0], key[1], key[2] - key[0], key[3] - key[1], width, height);
+        variant.copy->setTint(tint);
+        if (pixels.empty()) {
+            variant.copy->reset(); // cannot be read: drawn as it is from now on
+            return nullptr;
+        }
+        variant.copy->fillFrom(std::move(pixels));
+    }
+    if (variant.copy->isEmpty()) return nullptr;
+    if (asideFrame_ != frameNumber_) {
+        asideFrame_ = frameNumber_;
+        asideBudget_ = budgetForFrame();
+    }
+    if (!variant.copy->advance(renderer_, *data.source, window_ != nullptr, false, asideBudget_,
+                               budgetForFrame()))
+        return nullptr;
+    return variant.copy->sdl() ? variant.copy.get() : nullptr;
+}
+
+void SdlRenderer::dropStaleVariants() {
+    for (const Texture* t : cached_) {
+        auto* data = static_cast<TextureData*>(t->rendererData(this));
+        if (!data) continue;
+        std::erase_if(data->variants,
+                      [&](const auto& entry) { return entry.second.lastFrame + kVariantFrames < frameNumber_; });
+    }
 }
 
 } // namespace stage

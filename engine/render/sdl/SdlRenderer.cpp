@@ -142,6 +142,7 @@ bool SdlRenderer::coversFrame(const SDL_FRect& to) const {
 
 void SdlRenderer::endFrame() {
     clearIfPending(); // nothing was drawn
+    if (software_ && frameNumber_ % 60 == 0) dropStaleVariants();
     if (frame_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
@@ -187,13 +188,24 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     const int x0 = int(std::lround((src.minX() - left) * sx)),
               x1 = int(std::lround((src.maxX() - left) * sx));
     const int y0 = int(std::lround((src.minY() - top) * sy)), y1 = int(std::lround((src.maxY() - top) * sy));
-    const SDL_Rect from{x0 + copy->lead(), y0, x1 - x0, y1 - y0};
+    SDL_Rect from{x0 + copy->lead(), y0, x1 - x0, y1 - y0};
     const bool axisAligned = nearZero(p.b, size) && nearZero(p.c, size);
     // An opaque picture copies without blending, unless it is turned: the software renderer then
     // masks the corners the turn leaves empty, far slower than blending them away.
     const bool unblended = texture.isOpaque() && opacity == 255 && axisAligned;
     SDL_SetTextureBlendMode(tex, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (axisAligned) {
+        // Tinted, or at a size its copy is not: drawn from a variant made for it, once there is one,
+        // exactly as big as the pixels it fills.
+        const SDL_FRect to = snapped(dst, p);
+        const int w = int(to.w), h = int(to.h);
+        if (software_ && (color != Color3::white() || std::abs(from.w - w) > 1 || std::abs(from.h - h) > 1))
+            if (TextureCopy* variant = variantFor(*data, *copy, src, from, w, h, color)) {
+                tex = variant->sdl();
+                from = {variant->lead(), 0, variant->width(), variant->height()};
+                color = Color3::white();
+                SDL_SetTextureBlendMode(tex, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            }
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
         copyAxisAligned(tex, from, dst, p, unblended);
@@ -206,15 +218,19 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     }
 }
 
-void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& p,
-                                  bool unblended) {
+SDL_FRect SdlRenderer::snapped(const Rect& dst, const Transform& p) {
     float x0 = p.a * dst.minX() + p.tx, x1 = p.a * dst.maxX() + p.tx;
     float y0 = p.d * dst.minY() + p.ty, y1 = p.d * dst.maxY() + p.ty;
     // Edges snap to whole pixels, each edge the same way for every quad, so pieces laid side by
     // side (a nine-slice, a tiled strip) meet without a seam.
     float left = std::round(std::min(x0, x1)), right = std::round(std::max(x0, x1));
     float top = std::round(std::min(y0, y1)), bottom = std::round(std::max(y0, y1));
-    SDL_FRect to{left, top, right - left, bottom - top};
+    return {left, top, right - left, bottom - top};
+}
+
+void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& p,
+                                  bool unblended) {
+    SDL_FRect to = snapped(dst, p);
     // A quad drawn at its prepared size may come out a pixel off by rounding; draw it at exactly
     // its size, a plain copy instead of a scaled blit.
     if (std::fabs(to.w - float(from.w)) <= 1 && std::fabs(to.h - float(from.h)) <= 1) {

@@ -73,6 +73,11 @@ private:
     TextureCopy* copyToDraw(TextureData& data, const Texture& texture, const Rect& src, const Rect& dst,
                             const Transform& pixels);
     void noteDrawn(TextureData& data, const Texture& texture);
+    // The variant of a quad drawn from `drawn` (its pixels `from` there) at width x height pixels
+    // with a tint, once it is made; null to draw the quad as it is meanwhile (see TextureData).
+    TextureCopy* variantFor(TextureData& data, const TextureCopy& drawn, const Rect& src, const SDL_Rect& from,
+                            int width, int height, Color3 tint);
+    void dropStaleVariants();
     void prepareQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world);
     // Where a quad lies: on the screen (and in the clip), near it (within half a screen, touching
     // included: a page next to this one, a picture about to slide in), or further away.
@@ -86,6 +91,8 @@ private:
     // `unblended`: the copy writes every pixel it covers (an opaque picture at full opacity).
     void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels,
                          bool unblended);
+    // An upright quad's rectangle in whole pixels.
+    static SDL_FRect snapped(const Rect& dst, const Transform& pixels);
     void copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
     void drawSkewed(const TextureCopy& copy, const Texture& texture, const Rect& src, const Rect& dst,
                     const Transform& pixels, SDL_Color color);

@@ -16,19 +16,31 @@ constexpr int kBand = 64; // rows filled per SDL call
 
 // Rows of RGBA bytes as the frame's own pixel format (ARGB8888), whose blits the software renderer
 // does fastest: `width` pixels from column `left`, after `lead` copies of each row's first pixel
-// (so that a filter reaching past the edge finds the edge).
-void toFramePixels(const Image& image, int left, int top, int width, int rows, int lead,
+// (so that a filter reaching past the edge finds the edge), with the tint multiplied in as SDL
+// modulates colours.
+void toFramePixels(const Image& image, int left, int top, int width, int rows, int lead, Color3 tint,
                    std::vector<uint32_t>& out) {
     const size_t stride = size_t(width + lead);
     out.resize(stride * size_t(rows));
+    const bool tinted = tint != Color3::white();
     for (int y = 0; y < rows; ++y) {
         const uint8_t* in = image.row(top + y) + size_t(left) * 4;
         uint32_t* line = &out[size_t(y) * stride] + lead;
-        for (int x = 0; x < width; ++x, in += 4)
-            line[x] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[2]);
+        if (tinted)
+            for (int x = 0; x < width; ++x, in += 4)
+                line[x] = uint32_t(in[3]) << 24 | uint32_t(in[0] * tint.r / 255) << 16 |
+                          uint32_t(in[1] * tint.g / 255) << 8 | uint32_t(in[2] * tint.b / 255);
+        else
+            for (int x = 0; x < width; ++x, in += 4)
+                line[x] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[2]);
         for (int x = 1; x <= lead; ++x)
             line[-x] = line[0];
     }
+}
+
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 } // namespace
@@ -41,6 +53,7 @@ void TextureCopy::resize(int width, int height) {
     width_ = width;
     height_ = height;
     lead_ = 0;
+    tint_ = Color3::white();
     rows_ = 0;
     failed_ = piece_ = false;
     pieceX_ = pieceY_ = pieceW_ = pieceH_ = 0;
@@ -67,10 +80,12 @@ void TextureCopy::fail(const std::string& name) {
 }
 
 bool TextureCopy::create(SDL_Renderer* renderer, const Texture& texture, bool smooth) {
-    SDL_RendererInfo info{};
-    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    const bool software = isSoftware(renderer);
     lead_ = software && texture.isOpaque() ? 1 : 0; // only an opaque copy is drawn unblended
-    texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_ + lead_,
+    // The software renderer keeps a streaming texture's pixels where they can be read back, at no
+    // cost to drawing: other copies are made from them.
+    texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                 software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width_ + lead_,
                                  height_);
     const std::string& name = texture.getFileName();
     if (!texture_) {
@@ -136,7 +151,7 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
     std::vector<uint32_t> band;
     while (rows_ < height_ && (wait || budget > 0)) {
         const int rows = std::min(kBand, height_ - rows_);
-        toFramePixels(pixels, left, top + rows_, width_, rows, lead_, band);
+        toFramePixels(pixels, left, top + rows_, width_, rows, lead_, tint_, band);
         const SDL_Rect part{0, rows_, width_ + lead_, rows};
         if (SDL_UpdateTexture(texture_, &part, band.data(), (width_ + lead_) * 4) != 0) {
             fail(texture.getFileName());
@@ -151,6 +166,38 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
     job_.reset();
     releaseAside(std::move(own_));
     return true;
+}
+
+void TextureCopy::fillFrom(Image pixels) {
+    if (isEmpty()) return;
+    if (pixels.width == width_ && pixels.height == height_) {
+        own_ = std::move(pixels);
+        return;
+    }
+    auto source = std::make_shared<Image>(std::move(pixels));
+    job_ = ResampleJob::start([source, w = width_, h = height_] { return source->resampled(w, h); },
+                              WorkerPool::shared());
+}
+
+Image TextureCopy::readPixels(const SDL_Rect& area) const {
+    if (!sdl() || area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 || area.x + area.w > width_ ||
+        area.y + area.h > height_)
+        return {};
+    const SDL_Rect at{area.x + lead_, area.y, area.w, area.h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &at, &pixels, &pitch) != 0) return {};
+    Image out(area.w, area.h);
+    for (int y = 0; y < area.h; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(y) * pitch);
+        uint8_t* row = out.rgba.data() + size_t(y) * size_t(area.w) * 4;
+        for (int x = 0; x < area.w; ++x, row += 4) {
+            row[0] = uint8_t(in[x] >> 16), row[1] = uint8_t(in[x] >> 8), row[2] = uint8_t(in[x]);
+            row[3] = uint8_t(in[x] >> 24);
+        }
+    }
+    SDL_UnlockTexture(texture_);
+    return out;
 }
 
 } // namespace stage

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/assets/Image.h"
+#include "stage/base/Geometry.h"
 
 #include <SDL.h>
 
@@ -28,6 +29,11 @@ public:
     // Drops what was made and aims at a copy of this piece of the picture (x, y, width and height
     // in its pixels), made copyWidth x copyHeight.
     void cut(int x, int y, int width, int height, int copyWidth, int copyHeight);
+    // Pixels already at hand (read back from another copy) made into this copy, resampled on a
+    // worker to its size when they are not at it. Call after resize() or cut().
+    void fillFrom(Image pixels);
+    // Colours multiplied in as the copy is filled, as SDL's colour modulation would at every draw.
+    void setTint(Color3 tint) { tint_ = tint; }
     bool isPiece() const { return piece_; }
     int pieceX() const { return pieceX_; }
     int pieceY() const { return pieceY_; }
@@ -51,6 +57,9 @@ public:
     // ahead of the pixels keeps every row off that path.
     int lead() const { return lead_; }
     size_t bytes() const { return texture_ ? size_t(width_ + lead_) * size_t(height_) * 4 : 0; }
+    // A rectangle of the complete copy's pixels as RGBA (on the software renderer, whose copies are
+    // kept where they can be read); empty when they cannot be read.
+    Image readPixels(const SDL_Rect& area) const;
 
     // Work on a copy is counted in pixels: resampling and creating it cost its size each, filling
     // each row its width.
@@ -69,6 +78,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int width_ = 0, height_ = 0;
     int lead_ = 0;
+    Color3 tint_;
     int rows_ = 0; // filled so far, from the top
     bool piece_ = false;
     int pieceX_ = 0, pieceY_ = 0, pieceW_ = 0, pieceH_ = 0;
