@@ -280,9 +280,9 @@ Result renderLevel(int width, int height, int classNumber) {
         FrameCache::get().loadSheet("menuimage4.plist");
         DataModel::getInstance()->setGameNum(classNumber);
         Stage::get().run(Screens::createGame(classNumber));
-        play(150);
+        play(120);
         frameTimes.clear();
-        play(600);
+        play(240);
         return summarise();
     });
 }
@@ -330,20 +330,38 @@ bool wanted(int argc, char** argv, const char* part) {
     return false;
 }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The machine's speed drifts (other work, clocks) over seconds: the sizes take turns, a few rounds
+// of each, and each ratio is the median of the rounds' own.
 void renderRatios() {
-    Result base = renderLevel(480, 854, kBusiest);
-    Result phone = renderLevel(1080, 2340, kBusiest);
-    Result small = renderLevel(360, 640, kBusiest);
-    std::printf("frame with rendering: 480x854 %.0f us, 1080x2340 %.0f us, 360x640 %.0f us\n",
-                base.medianMicros, phone.medianMicros, small.medianMicros);
-    for (const Result* r : {&base, &phone, &small})
-        std::printf("  quads: %d copies (%d pixel for pixel), %d rotated, %d geometry, %d fills\n",
-                    r->quads.copies, r->quads.plainCopies, r->quads.rotatedCopies, r->quads.geometry,
-                    r->quads.fills);
-    if (base.medianMicros > 0) {
-        std::printf("render 1080x2340 / 480x854 %.2f (pixels %.2f)\n", phone.medianMicros / base.medianMicros,
+    constexpr int kRounds = 5;
+    std::vector<double> base, phone, small, phoneRatio, smallRatio;
+    Result last[3];
+    for (int round = 0; round < kRounds; ++round) {
+        last[0] = renderLevel(480, 854, kBusiest);
+        last[1] = renderLevel(1080, 2340, kBusiest);
+        last[2] = renderLevel(360, 640, kBusiest);
+        if (last[0].medianMicros <= 0) continue;
+        base.push_back(last[0].medianMicros);
+        phone.push_back(last[1].medianMicros);
+        small.push_back(last[2].medianMicros);
+        phoneRatio.push_back(last[1].medianMicros / last[0].medianMicros);
+        smallRatio.push_back(last[2].medianMicros / last[0].medianMicros);
+    }
+    std::printf("frame with rendering: 480x854 %.0f us, 1080x2340 %.0f us, 360x640 %.0f us (medians of %d rounds)\n",
+                median(base), median(phone), median(small), kRounds);
+    for (const Result& r : last)
+        std::printf("  quads: %d copies (%d pixel for pixel), %d rotated, %d geometry, %d fills\n", r.quads.copies,
+                    r.quads.plainCopies, r.quads.rotatedCopies, r.quads.geometry, r.quads.fills);
+    if (!base.empty()) {
+        std::printf("render 1080x2340 / 480x854 %.2f (pixels %.2f)\n", median(phoneRatio),
                     1080.0 * 2340 / (480.0 * 854));
-        std::printf("render 360x640 / 480x854 %.2f\n", small.medianMicros / base.medianMicros);
+        std::printf("render 360x640 / 480x854 %.2f\n", median(smallRatio));
     }
 }
 
