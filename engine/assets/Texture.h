@@ -90,6 +90,11 @@ public:
     // Whether pixels decoded at this size wait for a renderer to take them (see resampledTo());
     // waits for a decode still under way.
     bool hasPixelsAt(PixelSize size) const;
+    // Those pixels, to read pieces of in place; null when there are none at this size. They stay
+    // until resampledTo() takes them or releasePixels() lets them go.
+    const Image* pixelsAt(PixelSize size) const { return hasPixelsAt(size) ? &ready_ : nullptr; }
+    // Whether it holds or is being decoded to pixels at this size, without waiting for the decode.
+    bool decodesTo(PixelSize size) const { return pending_ ? readySize_ == size : hasPixelsAt(size); }
     // Lets go of the pixels once a renderer holds its own copy: a texture from a file can decode
     // them again when they are needed; one made in memory keeps them.
     void releasePixels() const;

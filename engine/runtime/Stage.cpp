@@ -99,8 +99,8 @@ void Stage::finishFade() {
     sceneLeft_ = true;
 }
 
-void Stage::applyPending() {
-    if (!pending_) return;
+bool Stage::applyPending() {
+    if (!pending_) return false;
     finishFade();
     // Layers still waiting on the scene that goes are shown as they are, to fade out with it.
     for (WaitingLayer& w : std::exchange(waitingLayers_, {}))
@@ -115,6 +115,7 @@ void Stage::applyPending() {
     inputQueue_.clear();
     running_->onEnter();
     if (fade_ <= 0) finishFade();
+    return outgoing_ != nullptr;
 }
 
 void Stage::advanceFade(float dt) {
@@ -220,7 +221,7 @@ void Stage::frame(float dt) {
         clock_->frameDone(); // the world goes on while we are in the background
         return;
     }
-    applyPending();
+    const bool cameIn = applyPending();
     host_->drain();
     deliverInput();
     // Held back behind the fade, the new scene waits for its pictures: the world waits with it.
@@ -235,7 +236,10 @@ void Stage::frame(float dt) {
     if (sceneLeft_) returnFreedMemory();
     // Held, nothing moves and the fade stands still: the last frame is shown again, and the time
     // its drawing would take goes to readying the new scene instead.
-    const bool still = holding && renderer_ && renderer_->showLastFrameAgain();
+    // So is it in the frame that builds the next screen and the one that brings it in, where a
+    // fade would not have darkened it yet: those frames' work is the new screen's.
+    const bool handingOver = cameIn || (pending_ && pendingFade_ > 0);
+    const bool still = (holding || handingOver) && renderer_ && renderer_->showLastFrameAgain();
     if (!still) draw();
     // After this frame's own drawing: while the old scene is on screen, a share of the new one's
     // (from the frame after it came in: building and entering it were that frame's work).

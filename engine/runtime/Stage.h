@@ -97,7 +97,8 @@ public:
 
 private:
     Stage();
-    void applyPending();
+    // Brings in the scene a replace() asked for; whether it fades in over the one before.
+    bool applyPending();
     void finishFade();
     void advanceFade(float dt);
     void prepareIncoming(Renderer::Share share);

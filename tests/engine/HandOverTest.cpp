@@ -326,3 +326,28 @@ TEST_F(HandOverTest, ALayerShownWhenReadyWaitsForItsPicturesWithTheLayerItReplac
     EXPECT_TRUE(next->isVisible());
     EXPECT_EQ(other->getParent(), nullptr);
 }
+
+TEST_F(HandOverTest, TheFramesThatBuildAndBringInAFadedSceneShowTheOldOneAgainWithoutDrawing) {
+    // A tap's handler builds the next screen within a frame; the frame after brings it in. Neither
+    // draws: the fade has not darkened the old scene yet, and those frames' time is the new one's.
+    Scene* next = Scene::create();
+    next->addChild(ColorLayer::create(kNew));
+    scene->scheduleOnce([next](float) { Stage::get().replace(next, 0.2f); }, 0, "tap");
+    const uint64_t drawn = renderer->framesDrawn();
+    frames(1);
+    EXPECT_EQ(renderer->framesDrawn(), drawn) << "the frame that built it";
+    frames(1);
+    EXPECT_EQ(renderer->framesDrawn(), drawn) << "the frame that brought it in";
+    EXPECT_EQ(pixel(5, 5).r, kOld.r);
+    frames(1);
+    EXPECT_EQ(renderer->framesDrawn(), drawn + 1) << "the fade goes on";
+    frames(12);
+    EXPECT_EQ(pixel(5, 5).b, kNew.b);
+
+    // Without a fade the new scene is drawn in the frame that brings it in.
+    Scene* last = Scene::create();
+    last->addChild(ColorLayer::create(kOld));
+    Stage::get().replace(last, 0);
+    frames(1);
+    EXPECT_EQ(pixel(5, 5).r, kOld.r);
+}

@@ -52,6 +52,7 @@ struct SdlRenderer::TextureData final : Texture::RendererData {
     };
     std::map<std::array<int, 7>, Variant> variants;
     int lastW = 0, lastH = 0;
+    bool piecesFromPrepared = false; // a big picture at another scale copied in pieces (see copyFor)
     // The frames it was drawn in: after two the renderer knows which copies it needs, and lets go
     // of the texture's own pixels where it can decode them again.
     uint64_t lastFrame = 0;
@@ -72,6 +73,10 @@ constexpr int64_t kNoLimit = INT64_MAX;
 // to prepare whole) is copied in pieces, as its quads need them: a screen showing a few pictures of
 // a sheet neither waits for nor holds the rest.
 constexpr int64_t kPiecesFrom = 1 << 20;
+// The same for a picture whose copy is at another scale and whose pixels wait decoded at it. They
+// are held while it is in pieces, as its whole copy would be, and the pieces come on top: only a
+// copy so big that making it would stall a frame for longer than drawing one is worth that.
+constexpr int64_t kPiecesFromPrepared = 1 << 22;
 // How far off the screen a quad counts as near it, in screens: the page next to the one shown is,
 // the one after it is not.
 constexpr float kReach = 0.5f;
@@ -140,8 +145,18 @@ TextureCopy* SdlRenderer::copyFor(TextureData& data, const Texture& texture, con
     const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
     // (Its copy is the picture as it is though the screen wants another scale: too large.)
     const bool tooLarge = std::fabs(scale_ / texture.getDensity() - 1) > 1e-3f;
-    const bool inPieces = !data.prepared.isComplete() && data.prepared.width() == w &&
-                          data.prepared.height() == h && (tooLarge || int64_t(w) * h >= kPiecesFrom);
+    const bool asIs = data.prepared.width() == w && data.prepared.height() == h;
+    // A big picture whose copy is at another scale is copied in pieces too, when its pixels wait
+    // decoded at that scale (a sheet of a denser set than the screen's): a piece is then cut from
+    // them as it is, and the whole copy, tens of megabytes made in one step, is never made.
+    const PixelSize preparedSize{data.prepared.width(), data.prepared.height()};
+    // (Once in pieces, a picture stays so.)
+    if (!asIs && !data.piecesFromPrepared && !data.prepared.isStarted())
+        data.piecesFromPrepared = int64_t(preparedSize.width) * preparedSize.height >= kPiecesFromPrepared &&
+                                  texture.decodesTo(preparedSize);
+    const bool fromPrepared = !asIs && data.piecesFromPrepared;
+    const bool inPieces = !data.prepared.isComplete() &&
+                          ((asIs && (tooLarge || int64_t(w) * h >= kPiecesFrom)) || fromPrepared);
     if (!inPieces) return &data.prepared;
     // A piece serves upright and turned quads; a skewed one is drawn from the whole copy.
     if (!nearZero(p.a * p.c + p.b * p.d, std::hypot(p.a, p.b) * std::hypot(p.c, p.d))) return &data.prepared;
@@ -158,6 +173,7 @@ TextureCopy* SdlRenderer::copyFor(TextureData& data, const Texture& texture, con
         auto at = [k](int v) { return int(std::lround(float(v) * k)); };
         piece = std::make_unique<TextureCopy>();
         piece->cut(x0, y0, x1 - x0, y1 - y0, std::max(1, at(x1) - at(x0)), std::max(1, at(y1) - at(y0)));
+        if (!asIs) piece->cutFromPrepared(at(x0), at(y0), preparedSize.width, preparedSize.height);
     }
     return piece.get();
 }
@@ -185,8 +201,8 @@ bool SdlRenderer::endPrepare() {
     return allPrepared_;
 }
 
-void SdlRenderer::prepareQuad(const Texture& texture, const Rect& src, const Rect& dst,
-                              const Transform& world) {
+void SdlRenderer::prepareQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world,
+                              Color3 tint) {
     const Transform p = toPixels(world);
     // What is off the screen is made once the scene is shown, a share per frame: not at all when it
     // is far, and not decoded beside the scene going when its picture waits to be drawn.
@@ -194,8 +210,20 @@ void SdlRenderer::prepareQuad(const Texture& texture, const Rect& src, const Rec
     if (place == Place::Beyond || (place == Place::Near && texture.waitsToBeDrawn())) return;
     TextureData* data = textureFor(texture);
     TextureCopy* copy = copyFor(*data, texture, src, dst, p, false);
-    if (!copy->advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_, prepareShare_))
+    if (!copy->advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_, prepareShare_)) {
         allPrepared_ = false;
+        return;
+    }
+    // Tinted or at a size of its own on the screen, as its first frames will draw it: its variant
+    // is begun (the scene does not wait for it: it can be drawn without).
+    const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
+    if (!software_ || place != Place::OnScreen || !copy->sdl() || !nearZero(p.b, size) || !nearZero(p.c, size))
+        return;
+    const SDL_Rect from = sourceIn(*copy, texture, src);
+    const SDL_FRect to = snapped(dst, p);
+    const int w = int(to.w), h = int(to.h);
+    if (tint != Color3::white() || std::abs(from.w - w) > 1 || std::abs(from.h - h) > 1)
+        variantFor(*data, *copy, src, from, w, h, tint, true);
 }
 
 SdlRenderer::Place SdlRenderer::placeOf(const Rect& dst, const Transform& p) const {
@@ -267,7 +295,7 @@ TextureCopy* SdlRenderer::sizedCopy(TextureData& data, const Texture& texture, c
 }
 
 TextureCopy* SdlRenderer::variantFor(TextureData& data, const TextureCopy& drawn, const Rect& src,
-                                     const SDL_Rect& from, int width, int height, Color3 tint) {
+                                     const SDL_Rect& from, int width, int height, Color3 tint, bool readying) {
     if (!software_ || width <= 0 || height <= 0 || int64_t(width) * height > kVariantPixels) return nullptr;
     // Rounded out, as pieces are: quads of a sheet are whole pixels.
     const std::array<int, 7> key{int(std::floor(src.minX())), int(std::floor(src.minY())),
@@ -277,7 +305,8 @@ TextureCopy* SdlRenderer::variantFor(TextureData& data, const TextureCopy& drawn
                                  int(tint.r) << 16 | int(tint.g) << 8 | int(tint.b)};
     auto [at, added] = data.variants.try_emplace(key);
     TextureData::Variant& variant = at->second;
-    const bool settled = !added && (variant.copy || variant.lastFrame + 1 == frameNumber_);
+    // (A scene being readied holds still: it is drawn as it is readied.)
+    const bool settled = readying || (!added && (variant.copy || variant.lastFrame + 1 == frameNumber_));
     variant.lastFrame = frameNumber_;
     if (added && data.variants.size() > kVariantsPerTexture) {
         // The one drawn longest ago makes room.
@@ -300,13 +329,19 @@ TextureCopy* SdlRenderer::variantFor(TextureData& data, const TextureCopy& drawn
         variant.copy->fillFrom(std::move(pixels));
     }
     if (variant.copy->isEmpty()) return nullptr;
-    if (asideFrame_ != frameNumber_) {
-        asideFrame_ = frameNumber_;
-        asideBudget_ = budgetForFrame();
+    if (readying) {
+        if (!variant.copy->advance(renderer_, *data.source, window_ != nullptr, prepareWaits_, prepareBudget_,
+                                   prepareShare_))
+            return nullptr;
+    } else {
+        if (asideFrame_ != frameNumber_) {
+            asideFrame_ = frameNumber_;
+            asideBudget_ = budgetForFrame();
+        }
+        if (!variant.copy->advance(renderer_, *data.source, window_ != nullptr, false, asideBudget_,
+                                   budgetForFrame()))
+            return nullptr;
     }
-    if (!variant.copy->advance(renderer_, *data.source, window_ != nullptr, false, asideBudget_,
-                               budgetForFrame()))
-        return nullptr;
     return variant.copy->sdl() ? variant.copy.get() : nullptr;
 }
 

@@ -164,7 +164,7 @@ bool SdlRenderer::showLastFrameAgain() {
 void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world,
                            Color3 color, uint8_t opacity) {
     if (preparing_) {
-        prepareQuad(texture, src, dst, world);
+        prepareQuad(texture, src, dst, world, color);
         return;
     }
     if (opacity == 0) return;
@@ -179,16 +179,7 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     SDL_Texture* tex = copy->sdl();
     if (!tex) return;
     noteDrawn(*data, texture);
-    // A piece has its own origin and scale.
-    const float sx =
-        float(copy->width()) / float(copy->isPiece() ? copy->pieceWidth() : texture.getPixelsWide());
-    const float sy =
-        float(copy->height()) / float(copy->isPiece() ? copy->pieceHeight() : texture.getPixelsHigh());
-    const float left = float(copy->pieceX()), top = float(copy->pieceY());
-    const int x0 = int(std::lround((src.minX() - left) * sx)),
-              x1 = int(std::lround((src.maxX() - left) * sx));
-    const int y0 = int(std::lround((src.minY() - top) * sy)), y1 = int(std::lround((src.maxY() - top) * sy));
-    SDL_Rect from{x0 + copy->lead(), y0, x1 - x0, y1 - y0};
+    SDL_Rect from = sourceIn(*copy, texture, src);
     const bool axisAligned = nearZero(p.b, size) && nearZero(p.c, size);
     // An opaque picture copies without blending, unless it is turned: the software renderer then
     // masks the corners the turn leaves empty, far slower than blending them away.
@@ -200,7 +191,7 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
         const SDL_FRect to = snapped(dst, p);
         const int w = int(to.w), h = int(to.h);
         if (software_ && (color != Color3::white() || std::abs(from.w - w) > 1 || std::abs(from.h - h) > 1))
-            if (TextureCopy* variant = variantFor(*data, *copy, src, from, w, h, color)) {
+            if (TextureCopy* variant = variantFor(*data, *copy, src, from, w, h, color, false)) {
                 tex = variant->sdl();
                 from = {variant->lead(), 0, variant->width(), variant->height()};
                 color = Color3::white();
@@ -216,6 +207,16 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     } else {
         drawSkewed(*copy, texture, src, dst, p, {color.r, color.g, color.b, opacity});
     }
+}
+
+SDL_Rect SdlRenderer::sourceIn(const TextureCopy& copy, const Texture& texture, const Rect& src) {
+    // A piece has its own origin and scale.
+    const float sx = float(copy.width()) / float(copy.isPiece() ? copy.pieceWidth() : texture.getPixelsWide());
+    const float sy = float(copy.height()) / float(copy.isPiece() ? copy.pieceHeight() : texture.getPixelsHigh());
+    const float left = float(copy.pieceX()), top = float(copy.pieceY());
+    const int x0 = int(std::lround((src.minX() - left) * sx)), x1 = int(std::lround((src.maxX() - left) * sx));
+    const int y0 = int(std::lround((src.minY() - top) * sy)), y1 = int(std::lround((src.maxY() - top) * sy));
+    return {x0 + copy.lead(), y0, x1 - x0, y1 - y0};
 }
 
 SDL_FRect SdlRenderer::snapped(const Rect& dst, const Transform& p) {

@@ -45,6 +45,8 @@ public:
         int plainCopies = 0; // of the copies, those drawn pixel for pixel (no scaling)
     };
     const Stats& lastFrameStats() const { return lastStats_; }
+    // Frames begun so far (a frame shown again is not one).
+    uint64_t framesDrawn() const { return frameNumber_; }
     // The pixels held by the copies of every texture this renderer has, in bytes.
     size_t textureBytes() const;
     // The same for one texture's copies (0 when this renderer has none).
@@ -75,10 +77,14 @@ private:
     void noteDrawn(TextureData& data, const Texture& texture);
     // The variant of a quad drawn from `drawn` (its pixels `from` there) at width x height pixels
     // with a tint, once it is made; null to draw the quad as it is meanwhile (see TextureData).
+    // Readying a scene makes it at once, from this frame's share.
     TextureCopy* variantFor(TextureData& data, const TextureCopy& drawn, const Rect& src, const SDL_Rect& from,
-                            int width, int height, Color3 tint);
+                            int width, int height, Color3 tint, bool readying);
     void dropStaleVariants();
-    void prepareQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world);
+    void prepareQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world,
+                     Color3 tint);
+    // Where a quad's source rectangle lies in a copy's SDL texture.
+    static SDL_Rect sourceIn(const TextureCopy& copy, const Texture& texture, const Rect& src);
     // Where a quad lies: on the screen (and in the clip), near it (within half a screen, touching
     // included: a page next to this one, a picture about to slide in), or further away.
     enum class Place { OnScreen, Near, Beyond };

@@ -57,6 +57,7 @@ void TextureCopy::resize(int width, int height) {
     rows_ = 0;
     failed_ = piece_ = false;
     pieceX_ = pieceY_ = pieceW_ = pieceH_ = 0;
+    preparedX_ = preparedY_ = preparedW_ = preparedH_ = 0;
     releaseAside(std::move(own_));
 }
 
@@ -114,8 +115,15 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         // waiting to be filled is memory held. (Drawing, which waits, makes it there and then.)
         const std::optional<PixelRect> region =
             piece_ ? std::optional<PixelRect>({pieceX_, pieceY_, pieceW_, pieceH_}) : std::nullopt;
+        const Image* prepared =
+            piece_ && !ownScale && preparedW_ > 0 ? texture.pixelsAt({preparedW_, preparedH_}) : nullptr;
+        if (prepared && (preparedX_ < 0 || preparedY_ < 0 || preparedX_ + width_ > prepared->width ||
+                         preparedY_ + height_ > prepared->height))
+            prepared = nullptr;
         if (!ownScale && !piece_ && texture.hasPixelsAt(size)) {
             own_ = texture.resampledTo(size); // decoded at this size already: taken over
+        } else if (prepared) {
+            own_ = prepared->cropped({preparedX_, preparedY_, width_, height_}); // a piece of them
         } else if (!texture.holdsOwnPixels()) {
             // Let go: decoded again straight to this size.
             job_ = ResampleJob::start(texture.decodingAgain(size, region), WorkerPool::shared());

@@ -29,6 +29,14 @@ public:
     // Drops what was made and aims at a copy of this piece of the picture (x, y, width and height
     // in its pixels), made copyWidth x copyHeight.
     void cut(int x, int y, int width, int height, int copyWidth, int copyHeight);
+    // Where a piece lies in the picture at its prepared size, should its pixels wait decoded at
+    // that size: the piece is then read from them as it is.
+    void cutFromPrepared(int x, int y, int preparedWidth, int preparedHeight) {
+        preparedX_ = x;
+        preparedY_ = y;
+        preparedW_ = preparedWidth;
+        preparedH_ = preparedHeight;
+    }
     // Pixels already at hand (read back from another copy) made into this copy, resampled on a
     // worker to its size when they are not at it. Call after resize() or cut().
     void fillFrom(Image pixels);
@@ -44,6 +52,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool isEmpty() const { return width_ <= 0 || height_ <= 0; }
+    // Whether any of it has been started: an SDL texture made, or pixels asked for.
+    bool isStarted() const { return texture_ || job_ || !own_.empty(); }
     // Made, or given up on (it logged why): nothing more to do.
     bool isComplete() const { return failed_ || (texture_ && rows_ >= height_); }
     // Whether some of it is being made on a worker, reading the texture's pixels.
@@ -82,6 +92,7 @@ private:
     int rows_ = 0; // filled so far, from the top
     bool piece_ = false;
     int pieceX_ = 0, pieceY_ = 0, pieceW_ = 0, pieceH_ = 0;
+    int preparedX_ = 0, preparedY_ = 0, preparedW_ = 0, preparedH_ = 0;
     // Pixels at the copy's size made here (a resized piece, pixels decoded at the copy's size or
     // decoded again straight to it), until the copy is filled.
     Image own_;
