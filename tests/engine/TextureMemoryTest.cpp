@@ -297,3 +297,42 @@ TEST_F(TextureMemoryTest, BigPictureOfADenserSetIsDecodedAtItsCopysSizeAndDrawsT
     }
     EXPECT_TRUE(shots[0] == shots[1]);
 }
+
+TEST_F(TextureMemoryTest, HugeSheetOfADenserSetIsCopiedInPiecesCutFromItsPixelsAtTheScreensScale) {
+    // A 3x page of eight million pixels on a 1080-wide screen (2.25 pixels a unit): its copy
+    // would be 3000 x 1500, made in one step. Two pictures of it are drawn: only their pieces are
+    // copied, cut from the pixels decoded at that scale, and they draw as the whole copy does.
+    Image pixels(4000, 2000);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            uint8_t* px = pixels.rgba.data() + (size_t(y) * size_t(pixels.width) + size_t(x)) * 4;
+            px[0] = uint8_t(x / 7), px[1] = uint8_t(y / 5), px[2] = uint8_t((x + y) / 11), px[3] = 255;
+        }
+    fs::create_directories(scratch / "3x");
+    SDL_Surface* surface = SdlRenderer::surfaceFrom(pixels);
+    ASSERT_TRUE(surface && IMG_SavePNG(surface, (scratch / "3x" / "huge.png").c_str()) == 0);
+    SDL_FreeSurface(surface);
+    std::vector<uint8_t> shots[2];
+    for (bool fromFile : {true, false}) {
+        useWindow(1080);
+        RefPtr<Texture> texture = fromFile ? TextureCache::get().load("huge.png") : Texture::create(pixels, "");
+        ASSERT_TRUE(texture);
+        texture->setDensity(3);
+        RefPtr<Node> root = Node::create();
+        for (const Rect& part : {Rect{120, 90, 300, 210}, Rect{2500, 1300, 420, 360}}) {
+            Sprite* s = Sprite::createWithTexture(texture.get());
+            s->setTextureRect(part);
+            s->setPosition(120 + 240 * float(root->getChildrenCount()), 400);
+            root->addChild(s);
+        }
+        scene->addChild(root.get());
+        frames(2);
+        shots[fromFile] = screen();
+        if (fromFile) {
+            EXPECT_LT(renderer->textureBytes(*texture), size_t(1) << 20) << "the pieces drawn, not 18 MB";
+            EXPECT_EQ(texture->heldBytes(), size_t(3000 * 1500 * 4)) << "held at the screen's scale";
+        }
+        scene->removeChild(root.get());
+    }
+    EXPECT_TRUE(shots[0] == shots[1]);
+}
