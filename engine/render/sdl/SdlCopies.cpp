@@ -331,8 +331,12 @@ TextureCopy* SdlRenderer::variantFor(TextureData& data, const TextureCopy& drawn
     if (variant.copy->isEmpty()) return nullptr;
     if (readying) {
         if (!variant.copy->advance(renderer_, *data.source, window_ != nullptr, prepareWaits_, prepareBudget_,
-                                   prepareShare_))
+                                   prepareShare_)) {
+            // Left for want of this frame's share, it is readied in the next, as a copy would be;
+            // its pixels still being resampled on a worker do not hold the scene back.
+            if (!variant.copy->isResampling()) allPrepared_ = false;
             return nullptr;
+        }
     } else {
         if (asideFrame_ != frameNumber_) {
             asideFrame_ = frameNumber_;
