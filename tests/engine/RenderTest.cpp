@@ -426,3 +426,63 @@ TEST_F(RenderTest, TintedOrResizedPicturesComeToDrawFromCopiesOfTheirOwnAndLookT
         EXPECT_EQ(renderer->textureBytes(*texture), ownBytes) << c.what;
     }
 }
+
+TEST_F(RenderTest, AStretchedSeeThroughPictureDrawsItsColoursInsideItsClip) {
+    // One pixel a unit. Four squares in a see-through frame, drawn 1.7 times its size in the
+    // first frame (before it could have a copy of its own), inside a clip that cuts off its right
+    // half: the squares where they belong, the gray backdrop in the frame and past the clip. In
+    // a window too, whose frame is drawn into a texture of its own.
+    Image squares(100, 100);
+    for (int y = 10; y < 90; ++y)
+        for (int x = 10; x < 90; ++x) {
+            uint8_t* px = squares.rgba.data() + (size_t(y) * 100 + size_t(x)) * 4;
+            px[0] = x < 50 ? 255 : 0, px[1] = y < 50 ? 255 : 0, px[2] = 0, px[3] = 255;
+        }
+    RefPtr<Texture> texture = Texture::create(squares, "");
+    ClipNode* left = ClipNode::create({0, 0, 240, 800});
+    Sprite* s = Sprite::createWithTexture(texture.get());
+    s->setPosition(240, 400);
+    s->setScale(1.7f);
+    left->addChild(s);
+    scene->addChild(left);
+    Stage::get().setWindowPixels(480, 800);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 480, 800, SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window) << SDL_GetError();
+    for (bool inWindow : {false, true}) {
+        Stage::get().setRenderer(inWindow ? SdlRenderer::createForWindow(window, false)
+                                          : SdlRenderer::createOffscreen(480, 800));
+        renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+        ASSERT_TRUE(renderer);
+        frames(1);
+        EXPECT_EQ(renderer->lastFrameStats().plainCopies, 0) << "stretched, not a copy of its own yet";
+        const std::string shot = (std::filesystem::temp_directory_path() /
+                                  ("stage-stretch-" + std::to_string(getpid()) + ".png"))
+                                     .string();
+        ASSERT_TRUE(renderer->saveScreenshot(shot));
+        SDL_Surface* png = IMG_Load(shot.c_str());
+        std::filesystem::remove(shot);
+        ASSERT_TRUE(png);
+        struct Probe {
+            const char* what;
+            int x, y;
+            Rgb expected;
+        };
+        // 1.7 units a texture pixel about (240, 400); y runs down in pixels.
+        for (const Probe& p : {Probe{"top left square", 240 - 50, 400 - 40, {255, 255, 0}},
+                               Probe{"bottom left square", 240 - 50, 400 + 40, {255, 0, 0}},
+                               Probe{"the see-through frame", 240 - 80, 400, {64, 64, 64}},
+                               Probe{"past the clip", 240 + 40, 400 + 40, {64, 64, 64}}}) {
+            const Rgb got = pixelAt(png, p.x, p.y);
+            EXPECT_EQ(got.r, p.expected.r) << p.what << (inWindow ? " in a window" : "");
+            EXPECT_EQ(got.g, p.expected.g) << p.what << (inWindow ? " in a window" : "");
+            EXPECT_EQ(got.b, p.expected.b) << p.what << (inWindow ? " in a window" : "");
+        }
+        SDL_FreeSurface(png);
+    }
+    Stage::get().setRenderer(nullptr);
+    renderer = nullptr;
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}

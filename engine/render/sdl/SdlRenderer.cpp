@@ -38,6 +38,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int pixelWidth, int pi
 bool SdlRenderer::createOffscreenTarget(int w, int h) {
     dropTextures();
     dropBands();
+    dropScratch();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
     renderer_ = nullptr;
@@ -59,6 +60,7 @@ bool SdlRenderer::createOffscreenTarget(int w, int h) {
 SdlRenderer::~SdlRenderer() {
     dropTextures();
     dropBands();
+    dropScratch();
     if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
@@ -69,6 +71,12 @@ void SdlRenderer::dropTextures() {
     cached_.clear();
     for (const Texture* t : all)
         t->dropRendererData();
+}
+
+void SdlRenderer::dropScratch() {
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ = nullptr;
+    scratchW_ = scratchH_ = 0;
 }
 
 void SdlRenderer::dropBands() {
@@ -89,6 +97,7 @@ void SdlRenderer::setViewport(int pixelWidth, int pixelHeight, float) {
     // Textures are prepared for one scale: a new one prepares them again as they are drawn.
     if (scale != scale_) dropTextures();
     dropBands(); // as wide as the screen
+    dropScratch();
     scale_ = scale;
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = nullptr;
@@ -143,6 +152,7 @@ bool SdlRenderer::coversFrame(const SDL_FRect& to) const {
 void SdlRenderer::endFrame() {
     clearIfPending(); // nothing was drawn
     if (software_ && frameNumber_ % 60 == 0) dropStaleVariants();
+    if (scratch_ && scratchFrame_ + 60 < frameNumber_) dropScratch();
     if (frame_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
@@ -243,11 +253,46 @@ void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const 
     clearPending_ = false; // covered
     // Pixels run down, so an upright quad has p.d < 0; anything else is a mirror image.
     int flip = (p.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (p.d > 0 ? SDL_FLIP_VERTICAL : 0);
-    if (flip == 0)
-        SDL_RenderCopyF(renderer_, tex, &from, &to);
-    else
+    const bool stretched = to.w != float(from.w) || to.h != float(from.h);
+    if (flip != 0)
         SDL_RenderCopyExF(renderer_, tex, &from, &to, 0, nullptr, SDL_RendererFlip(flip));
+    else if (!stretched || unblended || !software_ || !stretchInTwo(tex, from, to))
+        SDL_RenderCopyF(renderer_, tex, &from, &to);
     ++stats_.copies;
+}
+
+namespace {
+constexpr int64_t kStretchInTwoFrom = 64 * 64; // pixels drawn
+} // namespace
+
+bool SdlRenderer::stretchInTwo(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to) {
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetTextureColorMod(tex, &r, &g, &b);
+    SDL_GetTextureAlphaMod(tex, &a);
+    const int w = int(to.w), h = int(to.h);
+    if ((r & g & b & a) != 255 || w <= 0 || h <= 0 || int64_t(w) * h < kStretchInTwoFrom || w > pixelWidth_ ||
+        h > pixelHeight_)
+        return false;
+    if (!scratch_ || scratchW_ < w || scratchH_ < h) {
+        const int sw = std::max(w, scratchW_), sh = std::max(h, scratchH_);
+        dropScratch();
+        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sw, sh);
+        if (!scratch_) return false;
+        scratchW_ = sw;
+        scratchH_ = sh;
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+    }
+    scratchFrame_ = frameNumber_;
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    const SDL_Rect part{0, 0, w, h};
+    SDL_SetRenderTarget(renderer_, scratch_);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, tex, &from, &part);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, frame);
+    applyClip(); // a target of its own has its own clip
+    SDL_RenderCopyF(renderer_, scratch_, &part, &to);
+    return true;
 }
 
 void SdlRenderer::copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& p) {

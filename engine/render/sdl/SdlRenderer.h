@@ -115,6 +115,12 @@ private:
     // bands of a picture of its colour, the screen's width and a few rows high.
     bool fillWithBands(const SDL_FRect& to, Color4 color);
     void dropBands();
+    // A quad stretched and blended on the software renderer: SDL's scaled blended blit costs about
+    // nine nanoseconds a pixel, its scaled plain copy and its blend at the same size a third of
+    // that together. So the picture is stretched unblended into a scratch texture and blended from
+    // there. False when that does not apply (tinted, faded, small, bigger than the screen).
+    bool stretchInTwo(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to);
+    void dropScratch();
     void applyClip();
     // Whether two numbers are equal up to float noise relative to the size of the transform (a
     // rotation by 180 degrees leaves sin(pi) of about 1e-7, which must not count as a skew).
@@ -144,6 +150,9 @@ private:
     Stats stats_, lastStats_;
     bool software_ = false;
     bool clearPending_ = false;
+    SDL_Texture* scratch_ = nullptr; // see stretchInTwo(); let go once unused for a while
+    int scratchW_ = 0, scratchH_ = 0;
+    uint64_t scratchFrame_ = 0;
     Color4 clearColour_{};
     // The band for each colour a see-through fill has had (a game uses one or two).
     std::vector<std::pair<uint32_t, SDL_Texture*>> bands_;
