@@ -330,38 +330,32 @@ bool wanted(int argc, char** argv, const char* part) {
     return false;
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// The machine's speed drifts (other work, clocks) over seconds: the sizes take turns, a few rounds
-// of each, and each ratio is the median of the rounds' own.
+// The machine's speed drifts over seconds (other work on it, and a frame at 1080x2340 leans on
+// memory bandwidth that others share, which one at 480x854 does not): the sizes take turns over a
+// few rounds, and each size's frame is its best round's, the one least disturbed.
 void renderRatios() {
-    constexpr int kRounds = 5;
-    std::vector<double> base, phone, small, phoneRatio, smallRatio;
+    constexpr int kRounds = 8;
+    double base = 0, phone = 0, small = 0;
     Result last[3];
+    const auto best = [](double& kept, double got) {
+        if (got > 0 && (kept == 0 || got < kept)) kept = got;
+    };
     for (int round = 0; round < kRounds; ++round) {
         last[0] = renderLevel(480, 854, kBusiest);
         last[1] = renderLevel(1080, 2340, kBusiest);
         last[2] = renderLevel(360, 640, kBusiest);
-        if (last[0].medianMicros <= 0) continue;
-        base.push_back(last[0].medianMicros);
-        phone.push_back(last[1].medianMicros);
-        small.push_back(last[2].medianMicros);
-        phoneRatio.push_back(last[1].medianMicros / last[0].medianMicros);
-        smallRatio.push_back(last[2].medianMicros / last[0].medianMicros);
+        best(base, last[0].medianMicros);
+        best(phone, last[1].medianMicros);
+        best(small, last[2].medianMicros);
     }
-    std::printf("frame with rendering: 480x854 %.0f us, 1080x2340 %.0f us, 360x640 %.0f us (medians of %d rounds)\n",
-                median(base), median(phone), median(small), kRounds);
+    std::printf("frame with rendering: 480x854 %.0f us, 1080x2340 %.0f us, 360x640 %.0f us (best of %d rounds)\n",
+                base, phone, small, kRounds);
     for (const Result& r : last)
         std::printf("  quads: %d copies (%d pixel for pixel), %d rotated, %d geometry, %d fills\n", r.quads.copies,
                     r.quads.plainCopies, r.quads.rotatedCopies, r.quads.geometry, r.quads.fills);
-    if (!base.empty()) {
-        std::printf("render 1080x2340 / 480x854 %.2f (pixels %.2f)\n", median(phoneRatio),
-                    1080.0 * 2340 / (480.0 * 854));
-        std::printf("render 360x640 / 480x854 %.2f\n", median(smallRatio));
+    if (base > 0) {
+        std::printf("render 1080x2340 / 480x854 %.2f (pixels %.2f)\n", phone / base, 1080.0 * 2340 / (480.0 * 854));
+        std::printf("render 360x640 / 480x854 %.2f\n", small / base);
     }
 }
 
