@@ -210,7 +210,7 @@ void SdlRenderer::prepareQuad(const Texture& texture, const Rect& src, const Rec
     if (place == Place::Beyond || (place == Place::Near && texture.waitsToBeDrawn())) return;
     TextureData* data = textureFor(texture);
     TextureCopy* copy = copyFor(*data, texture, src, dst, p, false);
-    if (!copy->advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_, prepareShare_)) {
+    if (!advanceReadying(*copy, texture)) {
         allPrepared_ = false;
         return;
     }
@@ -221,9 +221,7 @@ void SdlRenderer::prepareQuad(const Texture& texture, const Rect& src, const Rec
         return;
     const SDL_Rect from = sourceIn(*copy, texture, src);
     const SDL_FRect to = snapped(dst, p);
-    const int w = int(to.w), h = int(to.h);
-    if (tint != Color3::white() || std::abs(from.w - w) > 1 || std::abs(from.h - h) > 1)
-        variantFor(*data, *copy, src, from, w, h, tint, true);
+    if (wantsVariant(from, to, tint)) variantFor(*data, *copy, src, from, to, tint, true);
 }
 
 SdlRenderer::Place SdlRenderer::placeOf(const Rect& dst, const Transform& p) const {
@@ -247,14 +245,21 @@ SdlRenderer::Place SdlRenderer::placeOf(const Rect& dst, const Transform& p) con
     return near ? Place::Near : Place::Beyond;
 }
 
-void SdlRenderer::readyAside(const Texture& texture, const Rect& src, const Rect& dst, const Transform& p) {
+bool SdlRenderer::advanceReadying(TextureCopy& copy, const Texture& texture) {
+    return copy.advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_, prepareShare_);
+}
+
+bool SdlRenderer::advanceAside(TextureCopy& copy, const Texture& texture) {
     if (asideFrame_ != frameNumber_) {
         asideFrame_ = frameNumber_;
         asideBudget_ = budgetForFrame();
     }
+    return copy.advance(renderer_, texture, window_ != nullptr, false, asideBudget_, budgetForFrame());
+}
+
+void SdlRenderer::readyAside(const Texture& texture, const Rect& src, const Rect& dst, const Transform& p) {
     TextureData* data = textureFor(texture);
-    copyFor(*data, texture, src, dst, p, false)
-        ->advance(renderer_, texture, window_ != nullptr, false, asideBudget_, budgetForFrame());
+    advanceAside(*copyFor(*data, texture, src, dst, p, false), texture);
 }
 
 TextureCopy* SdlRenderer::copyToDraw(TextureData& data, const Texture& texture, const Rect& src,
@@ -294,8 +299,13 @@ TextureCopy* SdlRenderer::sizedCopy(TextureData& data, const Texture& texture, c
     return &data.sized;
 }
 
+bool SdlRenderer::wantsVariant(const SDL_Rect& from, const SDL_FRect& to, Color3 tint) {
+    return tint != Color3::white() || std::fabs(float(from.w) - to.w) > 1 || std::fabs(float(from.h) - to.h) > 1;
+}
+
 TextureCopy* SdlRenderer::variantFor(TextureData& data, const TextureCopy& drawn, const Rect& src,
-                                     const SDL_Rect& from, int width, int height, Color3 tint, bool readying) {
+                                     const SDL_Rect& from, const SDL_FRect& to, Color3 tint, bool readying) {
+    const int width = int(to.w), height = int(to.h);
     if (!software_ || width <= 0 || height <= 0 || int64_t(width) * height > kVariantPixels) return nullptr;
     // Rounded out, as pieces are: quads of a sheet are whole pixels.
     const std::array<int, 7> key{int(std::floor(src.minX())), int(std::floor(src.minY())),
@@ -329,22 +339,13 @@ TextureCopy* SdlRenderer::variantFor(TextureData& data, const TextureCopy& drawn
         variant.copy->fillFrom(std::move(pixels));
     }
     if (variant.copy->isEmpty()) return nullptr;
-    if (readying) {
-        if (!variant.copy->advance(renderer_, *data.source, window_ != nullptr, prepareWaits_, prepareBudget_,
-                                   prepareShare_)) {
-            // Left for want of this frame's share, it is readied in the next, as a copy would be;
-            // its pixels still being resampled on a worker do not hold the scene back.
-            if (!variant.copy->isResampling()) allPrepared_ = false;
-            return nullptr;
-        }
-    } else {
-        if (asideFrame_ != frameNumber_) {
-            asideFrame_ = frameNumber_;
-            asideBudget_ = budgetForFrame();
-        }
-        if (!variant.copy->advance(renderer_, *data.source, window_ != nullptr, false, asideBudget_,
-                                   budgetForFrame()))
-            return nullptr;
+    const bool made =
+        readying ? advanceReadying(*variant.copy, *data.source) : advanceAside(*variant.copy, *data.source);
+    if (!made) {
+        // Left for want of this frame's share, it is readied in the next, as a copy would be; its
+        // pixels still being resampled on a worker do not hold the scene back.
+        if (readying && !variant.copy->isResampling()) allPrepared_ = false;
+        return nullptr;
     }
     return variant.copy->sdl() ? variant.copy.get() : nullptr;
 }

@@ -199,9 +199,8 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
         // Tinted, or at a size its copy is not: drawn from a variant made for it, once there is one,
         // exactly as big as the pixels it fills.
         const SDL_FRect to = snapped(dst, p);
-        const int w = int(to.w), h = int(to.h);
-        if (software_ && (color != Color3::white() || std::abs(from.w - w) > 1 || std::abs(from.h - h) > 1))
-            if (TextureCopy* variant = variantFor(*data, *copy, src, from, w, h, color, false)) {
+        if (software_ && wantsVariant(from, to, color))
+            if (TextureCopy* variant = variantFor(*data, *copy, src, from, to, color, false)) {
                 tex = variant->sdl();
                 from = {variant->lead(), 0, variant->width(), variant->height()};
                 color = Color3::white();
@@ -209,7 +208,7 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
             }
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
-        copyAxisAligned(tex, from, dst, p, unblended);
+        copyAxisAligned(tex, from, to, p, unblended, color != Color3::white() || opacity != 255);
     } else if (nearZero(p.a * p.c + p.b * p.d, std::hypot(p.a, p.b) * std::hypot(p.c, p.d))) {
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, opacity);
@@ -239,9 +238,8 @@ SDL_FRect SdlRenderer::snapped(const Rect& dst, const Transform& p) {
     return {left, top, right - left, bottom - top};
 }
 
-void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& p,
-                                  bool unblended) {
-    SDL_FRect to = snapped(dst, p);
+void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, SDL_FRect to, const Transform& p,
+                                  bool unblended, bool modulated) {
     // A quad drawn at its prepared size may come out a pixel off by rounding; draw it at exactly
     // its size, a plain copy instead of a scaled blit.
     if (std::fabs(to.w - float(from.w)) <= 1 && std::fabs(to.h - float(from.h)) <= 1) {
@@ -256,7 +254,7 @@ void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const 
     const bool stretched = to.w != float(from.w) || to.h != float(from.h);
     if (flip != 0)
         SDL_RenderCopyExF(renderer_, tex, &from, &to, 0, nullptr, SDL_RendererFlip(flip));
-    else if (!stretched || unblended || !software_ || !stretchInTwo(tex, from, to))
+    else if (!stretched || unblended || modulated || !software_ || !stretchInTwo(tex, from, to))
         SDL_RenderCopyF(renderer_, tex, &from, &to);
     ++stats_.copies;
 }
@@ -266,11 +264,8 @@ constexpr int64_t kStretchInTwoFrom = 64 * 64; // pixels drawn
 } // namespace
 
 bool SdlRenderer::stretchInTwo(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to) {
-    Uint8 r = 0, g = 0, b = 0, a = 0;
-    SDL_GetTextureColorMod(tex, &r, &g, &b);
-    SDL_GetTextureAlphaMod(tex, &a);
     const int w = int(to.w), h = int(to.h);
-    if ((r & g & b & a) != 255 || w <= 0 || h <= 0 || int64_t(w) * h < kStretchInTwoFrom || w > pixelWidth_ ||
+    if (w <= 0 || h <= 0 || int64_t(w) * h < kStretchInTwoFrom || w > pixelWidth_ ||
         h > pixelHeight_)
         return false;
     if (!scratch_ || scratchW_ < w || scratchH_ < h) {

@@ -79,7 +79,14 @@ private:
     // with a tint, once it is made; null to draw the quad as it is meanwhile (see TextureData).
     // Readying a scene makes it at once, from this frame's share.
     TextureCopy* variantFor(TextureData& data, const TextureCopy& drawn, const Rect& src, const SDL_Rect& from,
-                            int width, int height, Color3 tint, bool readying);
+                            const SDL_FRect& to, Color3 tint, bool readying);
+    // Whether a quad drawn from `from` into `to` (whole pixels) with a tint wants a variant: tinted,
+    // or more than a pixel off the size it has in its copy.
+    static bool wantsVariant(const SDL_Rect& from, const SDL_FRect& to, Color3 tint);
+    // A copy taken as far as this frame's share allows: of readying the incoming scene, or of the
+    // work beside drawing (copies near the screen, variants).
+    bool advanceReadying(TextureCopy& copy, const Texture& texture);
+    bool advanceAside(TextureCopy& copy, const Texture& texture);
     void dropStaleVariants();
     void prepareQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world,
                      Color3 tint);
@@ -94,9 +101,10 @@ private:
     // A quad near the screen but not on it: its copy is made a share per frame, without waiting for
     // pictures still being decoded, so that it is ready when it scrolls in.
     void readyAside(const Texture& texture, const Rect& src, const Rect& dst, const Transform& pixels);
-    // `unblended`: the copy writes every pixel it covers (an opaque picture at full opacity).
-    void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels,
-                         bool unblended);
+    // Into `to` (see snapped()). `unblended`: the copy writes every pixel it covers (an opaque
+    // picture at full opacity); `modulated`: tinted or faded.
+    void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, SDL_FRect to, const Transform& pixels,
+                         bool unblended, bool modulated);
     // An upright quad's rectangle in whole pixels.
     static SDL_FRect snapped(const Rect& dst, const Transform& pixels);
     void copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);
@@ -118,7 +126,8 @@ private:
     // A quad stretched and blended on the software renderer: SDL's scaled blended blit costs about
     // nine nanoseconds a pixel, its scaled plain copy and its blend at the same size a third of
     // that together. So the picture is stretched unblended into a scratch texture and blended from
-    // there. False when that does not apply (tinted, faded, small, bigger than the screen).
+    // there, when it is neither tinted nor faded. False when that does not apply (small, bigger
+    // than the screen).
     bool stretchInTwo(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to);
     void dropScratch();
     void applyClip();
