@@ -30,7 +30,9 @@ public:
     // bigger than the share), a share in place of its drawing while the old scene is held still
     // (several times as much, and one step bigger than that may take it whole), or all of it, waiting for
     // pictures still being decoded.
-    enum class Share { BesideDrawing, InsteadOfDrawing, Everything };
+    // A layer waiting to be shown over the running scene has no frames that draw nothing: beside
+    // drawing, one step bigger than the share may then take a frame's share whole.
+    enum class Share { BesideDrawing, BesideDrawingWhole, InsteadOfDrawing, Everything };
     // Readying a scene's pictures before it is first shown. Between beginPrepare() and endPrepare()
     // the quads of a visited scene are not drawn: the renderer readies the copies it will draw them
     // from, as much of that work as `share` allows. endPrepare() says whether everything asked for
@@ -41,6 +43,19 @@ public:
         return false;
     }
     virtual bool endPrepare() { return true; }
+    // A still part of the scene (see Node::setStill), kept as a picture and drawn from it. drawKept()
+    // draws the picture kept for `id` in place of the part, if it has one and may draw it here, and
+    // says whether it did; beginKeeping() says whether the part about to be drawn is to be kept,
+    // and endKeeping(), called once it is drawn, keeps it. A renderer that keeps no pictures says no.
+    virtual bool drawKept(uint64_t id) {
+        (void)id;
+        return false;
+    }
+    virtual bool beginKeeping(uint64_t id) {
+        (void)id;
+        return false;
+    }
+    virtual void endKeeping(uint64_t id) { (void)id; }
     // Shows the last finished frame again in place of a new one, for a frame in which nothing on
     // the screen has changed; false when there is none to show (then draw the frame).
     virtual bool showLastFrameAgain() { return false; }

@@ -158,8 +158,12 @@ void Stage::prepareLayers() {
     for (size_t i = 0; i < waitingLayers_.size();) {
         WaitingLayer& w = waitingLayers_[i];
         Node* parent = w.layer->getParent();
-        bool ready = !parent || ++w.frames >= kMostHeldFrames ||
-                     !renderer_->beginPrepare(Renderer::Share::BesideDrawing);
+        // The frame that added it has had its work; from the next on, a big copy may take a
+        // frame's share whole (no frame here draws nothing), rather than all being made at once
+        // when the layer shows for want of time.
+        ++w.frames;
+        const auto share = w.frames > 1 ? Renderer::Share::BesideDrawingWhole : Renderer::Share::BesideDrawing;
+        bool ready = !parent || w.frames >= kMostHeldFrames || !renderer_->beginPrepare(share);
         if (!ready) {
             w.layer->setVisible(true); // for the visit alone: nothing is drawn while readying
             w.layer->visit(*renderer_, parent->nodeToWorldTransform(), 255);

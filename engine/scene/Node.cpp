@@ -252,8 +252,15 @@ void Node::removeAllListeners() {
     listeners_.clear();
 }
 
+void Node::setStill(bool still) {
+    static uint64_t lastStillId = 0;
+    stillId_ = still ? ++lastStillId : 0;
+}
+
 void Node::visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity) {
     if (!visible_) return;
+    if (stillId_ != 0 && renderer.drawKept(stillId_)) return;
+    const bool keeping = stillId_ != 0 && renderer.beginKeeping(stillId_);
     Transform world = parentWorld * nodeToParentTransform();
     uint8_t shown = uint8_t(unsigned(opacity_) * parentOpacity / 255);
     uint8_t passDown = cascadeOpacity_ ? shown : 255;
@@ -266,6 +273,7 @@ void Node::visit(Renderer& renderer, const Transform& parentWorld, uint8_t paren
     draw(renderer, world, shown);
     for (; i < kids.size(); ++i)
         kids[i]->visit(renderer, world, passDown);
+    if (keeping) renderer.endKeeping(stillId_);
 }
 
 void Node::walkInDrawOrder(const std::function<void(Node*)>& fn) {

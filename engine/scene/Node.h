@@ -132,6 +132,15 @@ public:
     void removeAllListeners();
     const std::vector<RefPtr<Listener>>& getListeners() const { return listeners_; }
 
+    // Still: a part of the screen that has stopped (a level paused for good under its results) is
+    // drawn once and kept by the renderer as a picture, then drawn from that picture; nothing in
+    // it, nor where it stands, may change while it is still. Setting it still again takes a new
+    // picture. A renderer keeps it only when it is the first thing drawn in its frame, unclipped
+    // (the picture is then the whole frame, copied without blending); elsewhere it is drawn as
+    // usual.
+    void setStill(bool still);
+    bool isStill() const { return stillId_ != 0; }
+
     // Drawing: visit children with z < 0, draw self, then the rest.
     virtual void visit(Renderer& renderer, const Transform& parentWorld, uint8_t parentOpacity);
     virtual void draw(Renderer&, const Transform&, uint8_t) {}
@@ -166,6 +175,7 @@ private:
     int z_ = 0;
     int tag_ = -1;
     uint64_t arrival_ = 0;
+    uint64_t stillId_ = 0; // names the picture kept of it: a new one each time it is set still
     std::string name_;
 };
 

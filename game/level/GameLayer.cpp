@@ -39,6 +39,8 @@ constexpr IconPlace kIcons[6] = {
 bool GameLayer::init(HistoryGame* game, int score, int level, int target) {
     if (!Layer::init() || !game) return false;
     game_ = game;
+    // The level has stopped for good under its results: from here on it is drawn from one picture.
+    game->setStill(true);
     score_ = score;
     level_ = level;
     target_ = target;

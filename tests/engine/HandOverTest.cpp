@@ -327,6 +327,27 @@ TEST_F(HandOverTest, ALayerShownWhenReadyWaitsForItsPicturesWithTheLayerItReplac
     EXPECT_EQ(other->getParent(), nullptr);
 }
 
+TEST_F(HandOverTest, ALayerWithAPictureBiggerThanAFramesShareShowsOnceItsCopyIsMade) {
+    // Making a copy is one step that cannot be split, and beside drawing a step bigger than the
+    // frame's share waits for a frame that draws nothing. A layer waiting to be shown has none to
+    // come: it takes its second frame's share whole, is filled a share a frame after that, and
+    // does not wait out kMostHeldFrames to be made at once as it shows.
+    Stage::get().setHoldUntilReady(true);
+    Image big(400, 400); // drawn at its own pixels here, four times the share
+    for (size_t i = 0; i < big.rgba.size(); i += 4)
+        big.rgba[i + 2] = big.rgba[i + 3] = 255;
+    RefPtr<Texture> texture = Texture::create(big, "");
+    texture->setDensity(0.5f);
+    Node* layer = Node::create();
+    Sprite* sprite = Sprite::createWithTexture(texture.get());
+    sprite->setPosition(240, 400);
+    layer->addChild(sprite);
+    scene->addChild(layer);
+    Stage::get().showWhenReady(layer);
+    EXPECT_LE(framesUntilNewShows(Stage::kMostHeldFrames), 7);
+    EXPECT_EQ(pixel(120, 200).b, 255);
+}
+
 TEST_F(HandOverTest, TheFramesThatBuildAndBringInAFadedSceneShowTheOldOneAgainWithoutDrawing) {
     // A tap's handler builds the next screen within a frame; the frame after brings it in. Neither
     // draws: the fade has not darkened the old scene yet, and those frames' time is the new one's.

@@ -486,3 +486,43 @@ TEST_F(RenderTest, AStretchedSeeThroughPictureDrawsItsColoursInsideItsClip) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+TEST_F(RenderTest, AStillPartDrawnFirstIsDrawnFromItsPictureUntilItMovesAgain) {
+    // The gray backdrop and a red square held still under a blue square that moves. The picture
+    // is taken in the second frame (one band of rows here) and drawn from the third: then the red
+    // square hidden still shows, and the blue one moves.
+    // Drawn after anything else, a still part is drawn as usual.
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "drawn first" : "drawn over a fill");
+        scene->removeAllChildren();
+        if (!first) scene->addChild(ColorLayer::create({0, 0, 0, 255}), -2);
+        Layer* still = Layer::create();
+        still->addChild(ColorLayer::create({64, 64, 64, 255}));
+        Sprite* red = place(still, "red.png", {240, 600}, 4);
+        scene->addChild(still, -1);
+        Sprite* blue = place(scene, "blue.png", {240, 200}, 4);
+        still->setStill(true);
+        frames(3);
+        if (first) {
+            const auto& stats = renderer->lastFrameStats();
+            EXPECT_EQ(stats.fills, 0) << "the backdrop is in the picture";
+            EXPECT_EQ(stats.copies, 2) << "the picture and the blue square";
+        }
+        red->setVisible(false);
+        blue->setPosition(400, 200);
+        frames(1);
+        auto expect = [&](const char* what, int x, int y, Rgb want) {
+            const Rgb got = pixelAt(renderer->surface(), x, y);
+            EXPECT_EQ(got.r, want.r) << what;
+            EXPECT_EQ(got.g, want.g) << what;
+            EXPECT_EQ(got.b, want.b) << what;
+        };
+        const Rgb gray{64, 64, 64}, red3{255, 0, 0}, blue3{0, 0, 255};
+        expect("the hidden red square", 120, 100, first ? red3 : gray);
+        expect("where the blue square was", 120, 300, gray);
+        expect("the blue square", 200, 300, blue3);
+        still->setStill(false);
+        frames(1);
+        expect("the hidden red square, moving again", 120, 100, gray);
+    }
+}

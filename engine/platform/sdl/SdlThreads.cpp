@@ -1,4 +1,5 @@
 #include "stage/platform/sdl/SdlThreads.h"
+#include "stage/platform/sdl/SdlMemory.h"
 
 #include <SDL.h>
 
@@ -9,6 +10,7 @@ namespace stage {
 void prepareSdlForThreads() {
     static std::once_flag ready;
     std::call_once(ready, [] {
+        mapLargeSdlAllocations();
         SDL_HasSSE2(); // the processor's features, read once and kept
         // The converters are chosen from those features as the first conversion is planned.
         SDL_AudioCVT cvt;

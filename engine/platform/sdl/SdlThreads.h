@@ -9,6 +9,7 @@ namespace stage {
 // opener loading a sound meanwhile left it with no sample converters, so no sound could be loaded.
 // Every SDL backend that may run beside another thread's SDL calls (the window, the renderer,
 // picture decoding, fonts, audio) calls this first; the first call does the set-up, others wait.
+// It also maps SDL's large allocations on their own (see mapLargeSdlAllocations()).
 void prepareSdlForThreads();
 
 } // namespace stage

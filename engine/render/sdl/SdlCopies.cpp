@@ -190,8 +190,9 @@ bool SdlRenderer::beginPrepare(Share share) {
     const int64_t shares = share == Share::InsteadOfDrawing ? kSharesInsteadOfDrawing : 1;
     prepareBudget_ = finish ? kNoLimit : shares * budgetForFrame();
     // Beside the frame's drawing, a step bigger than the share (creating a big copy) waits for a
-    // frame that draws nothing.
-    prepareShare_ = share == Share::BesideDrawing ? kNoLimit : prepareBudget_;
+    // frame that draws nothing, unless no such frame is to come.
+    const bool bigStepTaken = share == Share::BesideDrawingWhole && keptBandFrame_ == frameNumber_;
+    prepareShare_ = share == Share::BesideDrawing || bigStepTaken ? kNoLimit : prepareBudget_;
     allPrepared_ = true;
     return true;
 }

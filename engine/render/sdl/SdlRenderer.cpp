@@ -1,6 +1,7 @@
 #include "stage/render/sdl/SdlRenderer.h"
 #include "stage/assets/Texture.h"
 #include "stage/base/Log.h"
+#include "stage/platform/sdl/SdlThreads.h"
 #include "stage/render/sdl/TextureCopy.h"
 
 #include <SDL_image.h>
@@ -12,6 +13,7 @@
 namespace stage {
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
+    prepareSdlForThreads();
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->window_ = window;
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -30,6 +32,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int pixelWidth, int pixelHeight) {
+    prepareSdlForThreads(); // pictures may be decoding on the workers; frames and copies are large
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     if (!r->createOffscreenTarget(pixelWidth, pixelHeight)) return nullptr;
     return r;
@@ -39,6 +42,7 @@ bool SdlRenderer::createOffscreenTarget(int w, int h) {
     dropTextures();
     dropBands();
     dropScratch();
+    dropKept();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
     renderer_ = nullptr;
@@ -61,6 +65,7 @@ SdlRenderer::~SdlRenderer() {
     dropTextures();
     dropBands();
     dropScratch();
+    dropKept();
     if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
@@ -77,6 +82,14 @@ void SdlRenderer::dropScratch() {
     if (scratch_) SDL_DestroyTexture(scratch_);
     scratch_ = nullptr;
     scratchW_ = scratchH_ = 0;
+}
+
+void SdlRenderer::dropKept() {
+    for (SDL_Texture* band : keptBands_)
+        SDL_DestroyTexture(band);
+    keptBands_.clear();
+    keptRows_ = 0;
+    keptId_ = keepingId_ = 0;
 }
 
 void SdlRenderer::dropBands() {
@@ -98,6 +111,7 @@ void SdlRenderer::setViewport(int pixelWidth, int pixelHeight, float) {
     if (scale != scale_) dropTextures();
     dropBands(); // as wide as the screen
     dropScratch();
+    dropKept();
     scale_ = scale;
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = nullptr;
@@ -153,6 +167,8 @@ void SdlRenderer::endFrame() {
     clearIfPending(); // nothing was drawn
     if (software_ && frameNumber_ % 60 == 0) dropStaleVariants();
     if (scratch_ && scratchFrame_ + 60 < frameNumber_) dropScratch();
+    if (keptId_ != 0 && keptFrame_ + 2 < frameNumber_) dropKept();
+    keepingId_ = 0;
     if (frame_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
@@ -216,6 +232,79 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     } else {
         drawSkewed(*copy, texture, src, dst, p, {color.r, color.g, color.b, opacity});
     }
+}
+
+namespace {
+// Bands as big as this, so that few frames take the picture and each band's memory comes at once
+// (see mapLargeSdlAllocations()): the whole frame at 480x854, a fifth of it at 1080x2340.
+constexpr int64_t kKeptBandBytes = int64_t(2) << 20;
+} // namespace
+
+int SdlRenderer::keptBandRows() const {
+    return int(std::clamp<int64_t>(kKeptBandBytes / (int64_t(pixelWidth_ + 1) * 4), 1, pixelHeight_));
+}
+
+bool SdlRenderer::atFrameStart() const {
+    return software_ && !preparing_ && clips_.empty() &&
+           stats_.copies + stats_.rotatedCopies + stats_.geometry + stats_.fills == 0;
+}
+
+bool SdlRenderer::drawKept(uint64_t id) {
+    if (id != keptId_ || keptRows_ < pixelHeight_ || !atFrameStart()) return false;
+    const int bandRows = keptBandRows();
+    for (size_t i = 0; i < keptBands_.size(); ++i) {
+        const int top = int(i) * bandRows, rows = std::min(bandRows, pixelHeight_ - top);
+        const SDL_Rect from{1, 0, pixelWidth_, rows}, into{0, top, pixelWidth_, rows};
+        SDL_RenderCopy(renderer_, keptBands_[i], &from, &into);
+        ++stats_.copies;
+        ++stats_.plainCopies;
+    }
+    clearPending_ = false; // covered
+    keptFrame_ = frameNumber_;
+    return true;
+}
+
+bool SdlRenderer::beginKeeping(uint64_t id) {
+    if (keepingId_ != 0 || !atFrameStart()) return false;
+    const bool again = id == seenStillId_;
+    seenStillId_ = id;
+    if (!again) return false;
+    if (id != keptId_) {
+        dropKept();
+        keptId_ = id;
+    }
+    keepingId_ = id;
+    return true;
+}
+
+void SdlRenderer::endKeeping(uint64_t id) {
+    if (id != keepingId_ || id == 0) return;
+    keepingId_ = 0;
+    keptFrame_ = frameNumber_;
+    if (!clips_.empty() || keptRows_ >= pixelHeight_) return; // a clip left pushed inside the part
+    clearIfPending();
+    const int rows = std::min(keptBandRows(), pixelHeight_ - keptRows_);
+    keptBandFrame_ = frameNumber_;
+    SDL_Texture* band = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          pixelWidth_ + 1, rows);
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool read = band && SDL_LockTexture(band, nullptr, &pixels, &pitch) == 0;
+    if (read) {
+        const SDL_Rect area{0, keptRows_, pixelWidth_, rows};
+        read = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, static_cast<uint8_t*>(pixels) + 4,
+                                    pitch) == 0;
+        SDL_UnlockTexture(band);
+    }
+    if (!read) {
+        logError(std::string("cannot keep a still picture: ") + SDL_GetError());
+        if (band) SDL_DestroyTexture(band);
+        dropKept();
+        return;
+    }
+    SDL_SetTextureBlendMode(band, SDL_BLENDMODE_NONE);
+    keptBands_.push_back(band);
+    keptRows_ += rows;
 }
 
 SDL_Rect SdlRenderer::sourceIn(const TextureCopy& copy, const Texture& texture, const Rect& src) {

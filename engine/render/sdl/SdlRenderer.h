@@ -34,6 +34,15 @@ public:
     void pushClip(const Rect& world) override;
     void popClip() override;
     bool showLastFrameAgain() override;
+    // On the software renderer: the frame as a still part left it, copied out and copied back over
+    // the whole frame while the part stays still. It is copied out a band of rows per frame (that
+    // frame readies nothing bigger than a share beside it), from
+    // the second frame the part is drawn (the first is usually the one that built the screen over
+    // it): making a copy as big as the frame at once costs several frames' drawing, most of it the
+    // system handing out the memory. Let go a few frames after it is last drawn.
+    bool drawKept(uint64_t id) override;
+    bool beginKeeping(uint64_t id) override;
+    void endKeeping(uint64_t id) override;
     bool beginPrepare(Share share) override;
     bool endPrepare() override;
     // Call between frames; writes the last finished frame.
@@ -130,6 +139,10 @@ private:
     // than the screen).
     bool stretchInTwo(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to);
     void dropScratch();
+    void dropKept();
+    // Nothing drawn in this frame yet, unclipped: where a still part may be kept or drawn from its picture.
+    bool atFrameStart() const;
+    int keptBandRows() const;
     void applyClip();
     // Whether two numbers are equal up to float noise relative to the size of the transform (a
     // rotation by 180 degrees leaves sin(pi) of about 1e-7, which must not count as a skew).
@@ -162,6 +175,12 @@ private:
     SDL_Texture* scratch_ = nullptr; // see stretchInTwo(); let go once unused for a while
     int scratchW_ = 0, scratchH_ = 0;
     uint64_t scratchFrame_ = 0;
+    // See drawKept(): bands of the frame from the top, each with a lead column (see
+    // TextureCopy::lead()); the still part they show, the one seen last, and the one being drawn.
+    std::vector<SDL_Texture*> keptBands_;
+    int keptRows_ = 0;
+    uint64_t keptId_ = 0, seenStillId_ = 0, keepingId_ = 0, keptFrame_ = 0;
+    uint64_t keptBandFrame_ = 0; // the last frame that copied a band out: its big step taken
     Color4 clearColour_{};
     // The band for each colour a see-through fill has had (a game uses one or two).
     std::vector<std::pair<uint32_t, SDL_Texture*>> bands_;
