@@ -526,3 +526,42 @@ TEST_F(RenderTest, AStillPartDrawnFirstIsDrawnFromItsPictureUntilItMovesAgain) {
         expect("the hidden red square, moving again", 120, 100, gray);
     }
 }
+
+TEST_F(RenderTest, ABackdropTooBigToCopyAtOnceIsCopiedInBandsThatMeetWithoutASeam) {
+    // A 600x500 picture stretched over a 1200x1000 screen: its copy at that size (4.8 MB) is made
+    // in bands of about 2 MB (436 rows), drawn one under the other. The picture is blocks of 100
+    // rows, each its own colour, so the frame's rows around where bands meet (435-437, 871-873)
+    // show the block they belong to. Upside down as well.
+    scene->removeAllChildren();
+    Stage::get().setWindowPixels(1200, 1000);
+    Stage::get().setRenderer(SdlRenderer::createOffscreen(1200, 1000));
+    renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+    ASSERT_TRUE(renderer);
+    Image blocks(600, 500);
+    const auto colourOf = [](int block) { return Rgb{40 * block, 255 - 40 * block, 100}; };
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 600; ++x) {
+            uint8_t* px = blocks.rgba.data() + (size_t(y) * 600 + size_t(x)) * 4;
+            const Rgb c = colourOf(y / 100);
+            px[0] = uint8_t(c.r), px[1] = uint8_t(c.g), px[2] = uint8_t(c.b), px[3] = 255;
+        }
+    RefPtr<Texture> texture = Texture::create(blocks, "");
+    Sprite* backdrop = Sprite::createWithTexture(texture.get());
+    backdrop->setPosition(240, 200);
+    backdrop->setScale(0.8f);
+    scene->addChild(backdrop);
+    for (const bool upsideDown : {false, true}) {
+        SCOPED_TRACE(upsideDown ? "upside down" : "upright");
+        backdrop->setFlippedY(upsideDown);
+        frames(2);
+        EXPECT_EQ(renderer->lastFrameStats().copies, 3) << "three bands";
+        EXPECT_EQ(renderer->lastFrameStats().plainCopies, 3);
+        for (int y : {0, 435, 436, 437, 871, 872, 873, 999}) {
+            const int block = (upsideDown ? 999 - y : y) / 200;
+            const Rgb want = colourOf(block), got = pixelAt(renderer->surface(), 600, y);
+            EXPECT_EQ(got.r, want.r) << "row " << y;
+            EXPECT_EQ(got.g, want.g) << "row " << y;
+            EXPECT_EQ(got.b, want.b) << "row " << y;
+        }
+    }
+}

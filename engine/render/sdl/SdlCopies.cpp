@@ -294,6 +294,7 @@ TextureCopy* SdlRenderer::sizedCopy(TextureData& data, const Texture& texture, c
     }
     if (!settled || tw <= 0 || th <= 0 || std::max(tw, th) > Texture::kLargestPrepared) return nullptr;
     data.sized.resize(tw, th);
+    data.sized.allowBands(); // drawn upright and whole, only
     // The copy at its own scale goes too: a fitted picture is seldom drawn any other way, and it
     // comes back should it be.
     data.prepared.resize(data.prepared.width(), data.prepared.height());

@@ -202,6 +202,11 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     TextureData* data = textureFor(texture);
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
     TextureCopy* copy = copyToDraw(*data, texture, src, dst, p);
+    if (copy->isBanded()) {
+        noteDrawn(*data, texture);
+        drawBands(*copy, snapped(dst, p), p, texture.isOpaque() && opacity == 255, color, opacity);
+        return;
+    }
     SDL_Texture* tex = copy->sdl();
     if (!tex) return;
     noteDrawn(*data, texture);
@@ -346,6 +351,40 @@ void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, SDL_FR
     else if (!stretched || unblended || modulated || !software_ || !stretchInTwo(tex, from, to))
         SDL_RenderCopyF(renderer_, tex, &from, &to);
     ++stats_.copies;
+}
+
+void SdlRenderer::drawBands(const TextureCopy& copy, const SDL_FRect& to, const Transform& p, bool unblended,
+                            Color3 color, uint8_t opacity) {
+    if (!copy.isComplete()) return;
+    if (!unblended || !coversFrame(to)) clearIfPending();
+    clearPending_ = false; // covered
+    // A band's rows land where the whole copy's would: edges rounded alike, so bands meet without
+    // a seam; upside down (p.d > 0), the last band goes on top.
+    const bool flipX = p.a < 0, flipY = p.d > 0;
+    const float rowScale = to.h / float(copy.height());
+    const bool exact = std::fabs(to.w - float(copy.width())) <= 1 && std::fabs(to.h - float(copy.height())) <= 1;
+    auto edge = [&](int row) {
+        const int r = flipY ? copy.height() - row : row;
+        return exact ? to.y + float(r) : std::round(to.y + float(r) * rowScale);
+    };
+    for (int i = 0; i < copy.bandCount(); ++i) {
+        SDL_Texture* band = copy.band(i);
+        if (!band) return;
+        const int top = copy.bandTop(i), rows = copy.bandHeight(i);
+        const float y0 = edge(top), y1 = edge(top + rows);
+        const SDL_FRect into{to.x, std::min(y0, y1), exact ? float(copy.width()) : to.w, std::fabs(y1 - y0)};
+        const SDL_Rect from{copy.lead(), 0, copy.width(), rows};
+        SDL_SetTextureBlendMode(band, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(band, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(band, opacity);
+        const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        if (flip != 0)
+            SDL_RenderCopyExF(renderer_, band, &from, &into, 0, nullptr, SDL_RendererFlip(flip));
+        else
+            SDL_RenderCopyF(renderer_, band, &from, &into);
+        ++stats_.copies;
+        if (exact) ++stats_.plainCopies;
+    }
 }
 
 namespace {

@@ -114,6 +114,9 @@ private:
     // picture at full opacity); `modulated`: tinted or faded.
     void copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, SDL_FRect to, const Transform& pixels,
                          bool unblended, bool modulated);
+    // A copy in bands (see TextureCopy::allowBands()), drawn upright and whole into `to`.
+    void drawBands(const TextureCopy& copy, const SDL_FRect& to, const Transform& pixels, bool unblended,
+                   Color3 color, uint8_t opacity);
     // An upright quad's rectangle in whole pixels.
     static SDL_FRect snapped(const Rect& dst, const Transform& pixels);
     void copyRotated(SDL_Texture* tex, const SDL_Rect& from, const Rect& dst, const Transform& pixels);

@@ -13,6 +13,9 @@ namespace stage {
 namespace {
 
 constexpr int kBand = 64; // rows filled per SDL call
+// A copy that may be in bands is, from this size on; each band about this big.
+constexpr int64_t kBandsFrom = int64_t(4) << 20;
+constexpr int64_t kBandBytes = int64_t(2) << 20;
 
 // Rows of RGBA bytes as the frame's own pixel format (ARGB8888), whose blits the software renderer
 // does fastest: `width` pixels from column `left`, after `lead` copies of each row's first pixel
@@ -48,8 +51,8 @@ bool isSoftware(SDL_Renderer* renderer) {
 void TextureCopy::resize(int width, int height) {
     if (job_) job_->cancel(); // before the texture's pixels it reads can go
     job_.reset();
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
+    dropTextures();
+    bandable_ = false;
     width_ = width;
     height_ = height;
     lead_ = 0;
@@ -75,28 +78,59 @@ void TextureCopy::fail(const std::string& name) {
     if (job_) job_->cancel();
     job_.reset();
     own_ = Image();
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
+    dropTextures();
     failed_ = true; // drawn as nothing, not tried again every frame
 }
 
-bool TextureCopy::create(SDL_Renderer* renderer, const Texture& texture, bool smooth) {
-    const bool software = isSoftware(renderer);
+void TextureCopy::dropTextures() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    for (SDL_Texture* band : laterBands_)
+        SDL_DestroyTexture(band);
+    laterBands_.clear();
+    bandRows_ = madeRows_ = 0;
+}
+
+void TextureCopy::plan(bool software, const Texture& texture) {
     lead_ = software && texture.isOpaque() ? 1 : 0; // only an opaque copy is drawn unblended
+    const int64_t bytes = int64_t(width_ + lead_) * height_ * 4;
+    if (software && bandable_ && !piece_ && bytes >= kBandsFrom)
+        bandRows_ = int(std::max<int64_t>(1, kBandBytes / (int64_t(width_ + lead_) * 4)));
+}
+
+bool TextureCopy::create(SDL_Renderer* renderer, const Texture& texture, bool smooth, int top) {
+    const bool software = isSoftware(renderer);
+    const int rows = bandHeight(isBanded() ? top / bandRows_ : 0);
     // The software renderer keeps a streaming texture's pixels where they can be read back, at no
     // cost to drawing: other copies are made from them.
-    texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                 software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width_ + lead_,
-                                 height_);
+    SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                          width_ + lead_, rows);
     const std::string& name = texture.getFileName();
-    if (!texture_) {
+    if (!made) {
         fail(name);
         return false;
     }
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     // Smooth scaling on a GPU; the software renderer stays exact and fast with nearest pixels.
-    SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(made, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (top == 0)
+        texture_ = made;
+    else
+        laterBands_.push_back(made);
+    madeRows_ += rows;
     return true;
+}
+
+SDL_Texture* TextureCopy::bandAt(int row) const {
+    if (!isBanded() || row < bandRows_) return texture_;
+    const size_t i = size_t(row / bandRows_) - 1;
+    return i < laterBands_.size() ? laterBands_[i] : nullptr;
+}
+
+SDL_Texture* TextureCopy::band(int i) const {
+    if (failed_ || rows_ < height_ || i < 0 || i >= bandCount()) return nullptr;
+    return bandAt(bandTop(i));
 }
 
 bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool smooth, bool wait,
@@ -149,19 +183,24 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         fail(texture.getFileName());
         return true;
     }
-    if (!texture_) {
-        const int64_t cost = int64_t(width_) * height_;
-        if (!wait && cost > budget && budget < share) return false;
-        if (!create(renderer, texture, smooth)) return true;
-        budget -= cost;
-    }
     // The pixels go over a band of rows at a time, so no second full copy of them is made here.
+    // Each SDL texture is made as the rows reach it: the whole copy's at once, or a band's.
     std::vector<uint32_t> band;
-    while (rows_ < height_ && (wait || budget > 0)) {
-        const int rows = std::min(kBand, height_ - rows_);
+    while (rows_ < height_) {
+        if (rows_ >= madeRows_) {
+            if (!texture_) plan(isSoftware(renderer), texture);
+            const int64_t cost = int64_t(width_) * bandHeight(isBanded() ? rows_ / bandRows_ : 0);
+            if (!wait && cost > budget && budget < share) return false;
+            if (!create(renderer, texture, smooth, rows_)) return true;
+            budget -= cost;
+        }
+        if (!wait && budget <= 0) break;
+        SDL_Texture* into = bandAt(rows_);
+        const int bandTop = isBanded() ? rows_ / bandRows_ * bandRows_ : 0;
+        const int rows = std::min(kBand, madeRows_ - rows_);
         toFramePixels(pixels, left, top + rows_, width_, rows, lead_, tint_, band);
-        const SDL_Rect part{0, rows_, width_ + lead_, rows};
-        if (SDL_UpdateTexture(texture_, &part, band.data(), (width_ + lead_) * 4) != 0) {
+        const SDL_Rect part{0, rows_ - bandTop, width_ + lead_, rows};
+        if (SDL_UpdateTexture(into, &part, band.data(), (width_ + lead_) * 4) != 0) {
             fail(texture.getFileName());
             return true;
         }
@@ -188,23 +227,32 @@ void TextureCopy::fillFrom(Image pixels) {
 }
 
 Image TextureCopy::readPixels(const SDL_Rect& area) const {
-    if (!sdl() || area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 || area.x + area.w > width_ ||
+    if (!isComplete() || failed_ || area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 ||
+        area.x + area.w > width_ ||
         area.y + area.h > height_)
         return {};
-    const SDL_Rect at{area.x + lead_, area.y, area.w, area.h};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, &at, &pixels, &pitch) != 0) return {};
     Image out(area.w, area.h);
-    for (int y = 0; y < area.h; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(y) * pitch);
-        uint8_t* row = out.rgba.data() + size_t(y) * size_t(area.w) * 4;
-        for (int x = 0; x < area.w; ++x, row += 4) {
-            row[0] = uint8_t(in[x] >> 16), row[1] = uint8_t(in[x] >> 8), row[2] = uint8_t(in[x]);
-            row[3] = uint8_t(in[x] >> 24);
+    // Band by band, when in bands.
+    for (int y = area.y; y < area.y + area.h;) {
+        const int i = isBanded() ? y / bandRows_ : 0;
+        const int bandEnd = bandTop(i) + bandHeight(i), rows = std::min(bandEnd, area.y + area.h) - y;
+        const SDL_Rect at{area.x + lead_, y - bandTop(i), area.w, rows};
+        void* pixels = nullptr;
+        int pitch = 0;
+        SDL_Texture* from = bandAt(y);
+        if (!from || SDL_LockTexture(from, &at, &pixels, &pitch) != 0) return {};
+        for (int r = 0; r < rows; ++r) {
+            const auto* in =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(r) * pitch);
+            uint8_t* row = out.rgba.data() + size_t(y - area.y + r) * size_t(area.w) * 4;
+            for (int x = 0; x < area.w; ++x, row += 4) {
+                row[0] = uint8_t(in[x] >> 16), row[1] = uint8_t(in[x] >> 8), row[2] = uint8_t(in[x]);
+                row[3] = uint8_t(in[x] >> 24);
+            }
         }
+        SDL_UnlockTexture(from);
+        y += rows;
     }
-    SDL_UnlockTexture(texture_);
     return out;
 }
 

@@ -5,9 +5,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace stage {
 
@@ -42,6 +44,18 @@ public:
     void fillFrom(Image pixels);
     // Colours multiplied in as the copy is filled, as SDL's colour modulation would at every draw.
     void setTint(Color3 tint) { tint_ = tint; }
+    // A copy of a whole picture always drawn upright and whole (a backdrop fitted to the screen) may
+    // be made in bands of rows, each an SDL texture of its own made in a step of its own, when it
+    // is so big that making it at once would stall a frame (on the software renderer: a frame-sized
+    // copy took as long as drawing two frames, most of it the system handing out its memory). Call
+    // after resize(); drawn band by band (see band()).
+    void allowBands() { bandable_ = true; }
+    bool isBanded() const { return bandRows_ > 0; }
+    int bandCount() const { return isBanded() ? (height_ + bandRows_ - 1) / bandRows_ : 1; }
+    // Band i's SDL texture once the copy is complete (null before), and its first row and rows.
+    SDL_Texture* band(int i) const;
+    int bandTop(int i) const { return i * bandRows_; }
+    int bandHeight(int i) const { return isBanded() ? std::min(bandRows_, height_ - bandTop(i)) : height_; }
     bool isPiece() const { return piece_; }
     int pieceX() const { return pieceX_; }
     int pieceY() const { return pieceY_; }
@@ -58,15 +72,15 @@ public:
     bool isComplete() const { return failed_ || (texture_ && rows_ >= height_); }
     // Whether some of it is being made on a worker, reading the texture's pixels.
     bool isResampling() const { return job_ != nullptr; }
-    // The copy to draw from once complete; null before, or when it could not be made.
-    SDL_Texture* sdl() const { return failed_ || rows_ < height_ ? nullptr : texture_; }
+    // The copy to draw from once complete; null before, or when it could not be made, or in bands.
+    SDL_Texture* sdl() const { return failed_ || rows_ < height_ || isBanded() ? nullptr : texture_; }
     // Columns of the SDL texture left of the copy's pixels: source rectangles start this far right.
     // The software renderer copies an opaque picture row by row with streaming stores when rows
     // start on 16 bytes, which is several times slower than its plain copy on most widths and
     // leaves the frame out of the cache for whatever is blended over it next; one unused column
     // ahead of the pixels keeps every row off that path.
     int lead() const { return lead_; }
-    size_t bytes() const { return texture_ ? size_t(width_ + lead_) * size_t(height_) * 4 : 0; }
+    size_t bytes() const { return size_t(width_ + lead_) * size_t(madeRows_) * 4; }
     // A rectangle of the complete copy's pixels as RGBA (on the software renderer, whose copies are
     // kept where they can be read); empty when they cannot be read.
     Image readPixels(const SDL_Rect& area) const;
@@ -82,10 +96,19 @@ public:
                  int64_t share = 0);
 
 private:
-    bool create(SDL_Renderer* renderer, const Texture& texture, bool smooth);
+    // Its lead column and whether it is in bands, before its first SDL texture is made.
+    void plan(bool software, const Texture& texture);
+    // The SDL texture of the band starting at row `top` (the whole copy when not in bands).
+    bool create(SDL_Renderer* renderer, const Texture& texture, bool smooth, int top);
+    SDL_Texture* bandAt(int row) const;
+    void dropTextures();
     void fail(const std::string& name);
 
-    SDL_Texture* texture_ = nullptr;
+    SDL_Texture* texture_ = nullptr; // or the first band
+    std::vector<SDL_Texture*> laterBands_;
+    bool bandable_ = false;
+    int bandRows_ = 0;  // rows a band, when in bands
+    int madeRows_ = 0;  // rows of SDL textures made so far
     int width_ = 0, height_ = 0;
     int lead_ = 0;
     Color3 tint_;
