@@ -524,6 +524,18 @@ TEST_F(RenderTest, AStillPartDrawnFirstIsDrawnFromItsPictureUntilItMovesAgain) {
         still->setStill(false);
         frames(1);
         expect("the hidden red square, moving again", 120, 100, gray);
+        if (!first) continue;
+        // A scene readied in place of drawing (the old one held still for it) lets the picture go.
+        red->setVisible(true);
+        still->setStill(true);
+        frames(3);
+        red->setVisible(false);
+        frames(1);
+        expect("the hidden red square, still again", 120, 100, red3);
+        ASSERT_TRUE(renderer->beginPrepare(Renderer::Share::InsteadOfDrawing));
+        renderer->endPrepare();
+        frames(1);
+        expect("the hidden red square, its picture let go", 120, 100, gray);
     }
 }
 

@@ -185,6 +185,9 @@ int64_t SdlRenderer::budgetForFrame() const {
 
 bool SdlRenderer::beginPrepare(Share share) {
     const bool finish = share == Share::Everything;
+    // Readying in place of drawing, the scene going is not drawn again: a still picture of it
+    // would only hold its memory while the new scene's copies are made.
+    if (finish || share == Share::InsteadOfDrawing) dropKept();
     preparing_ = true;
     prepareWaits_ = finish;
     const int64_t shares = share == Share::InsteadOfDrawing ? kSharesInsteadOfDrawing : 1;
