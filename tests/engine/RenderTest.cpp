@@ -489,8 +489,8 @@ TEST_F(RenderTest, AStretchedSeeThroughPictureDrawsItsColoursInsideItsClip) {
 
 TEST_F(RenderTest, AStillPartDrawnFirstIsDrawnFromItsPictureUntilItMovesAgain) {
     // The gray backdrop and a red square held still under a blue square that moves. The picture
-    // is taken in the second frame (one band of rows here) and drawn from the third: then the red
-    // square hidden still shows, and the blue one moves.
+    // is taken from the second frame on, a quarter of its rows a frame, and drawn from the sixth:
+    // then the red square hidden still shows, and the blue one moves.
     // Drawn after anything else, a still part is drawn as usual.
     for (const bool first : {true, false}) {
         SCOPED_TRACE(first ? "drawn first" : "drawn over a fill");
@@ -502,11 +502,11 @@ TEST_F(RenderTest, AStillPartDrawnFirstIsDrawnFromItsPictureUntilItMovesAgain) {
         scene->addChild(still, -1);
         Sprite* blue = place(scene, "blue.png", {240, 200}, 4);
         still->setStill(true);
-        frames(3);
+        frames(6);
         if (first) {
             const auto& stats = renderer->lastFrameStats();
             EXPECT_EQ(stats.fills, 0) << "the backdrop is in the picture";
-            EXPECT_EQ(stats.copies, 2) << "the picture and the blue square";
+            EXPECT_EQ(stats.copies, 5) << "the picture's four bands and the blue square";
         }
         red->setVisible(false);
         blue->setPosition(400, 200);
@@ -528,7 +528,7 @@ TEST_F(RenderTest, AStillPartDrawnFirstIsDrawnFromItsPictureUntilItMovesAgain) {
         // A scene readied in place of drawing (the old one held still for it) lets the picture go.
         red->setVisible(true);
         still->setStill(true);
-        frames(3);
+        frames(6);
         red->setVisible(false);
         frames(1);
         expect("the hidden red square, still again", 120, 100, red3);
