@@ -2,14 +2,52 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace stage {
 
-WorkerPool::WorkerPool(unsigned threads) : count_(threads) {}
+WorkerPool::WorkerPool(unsigned threads) : count_(threads) {
+#if defined(__linux__)
+    sem_init(&tokens_, 0, 0);
+#endif
+}
+
+#if defined(__linux__)
+void WorkerPool::post(unsigned tokens) {
+    for (unsigned i = 0; i < tokens; ++i)
+        sem_post(&tokens_);
+}
+
+void WorkerPool::awaitToken() {
+    while (sem_wait(&tokens_) != 0 && errno == EINTR) {
+    }
+}
+#else
+void WorkerPool::post(unsigned tokens) {
+    {
+        std::lock_guard lock(mutex_);
+        tokens_ += tokens;
+    }
+    if (tokens == 1)
+        wake_.notify_one();
+    else
+        wake_.notify_all();
+}
+
+void WorkerPool::awaitToken() {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return tokens_ > 0; });
+    --tokens_;
+}
+#endif
 
 namespace {
 // The process's pool once it is made, until it is destroyed at exit (when statics that outlive it
@@ -26,10 +64,13 @@ WorkerPool::~WorkerPool() {
         stopping_ = true;
         dropped.swap(queue_);
     }
-    wake_.notify_all();
+    post(unsigned(threads_.size()));
     dropped.clear(); // before waiting for the running jobs, which may be what a dropped one waits on
     for (std::thread& t : threads_)
         t.join();
+#if defined(__linux__)
+    sem_destroy(&tokens_);
+#endif
 }
 
 WorkerPool& WorkerPool::shared() {
@@ -59,7 +100,7 @@ void WorkerPool::submit(std::function<void()> job) {
         while (threads_.size() < count_)
             threads_.emplace_back([this] { work(); });
     }
-    wake_.notify_one();
+    post(1);
 }
 
 namespace {
@@ -71,17 +112,24 @@ void WorkerPool::setThreadEnd(void (*hook)()) {
 }
 
 void WorkerPool::work() {
+#if defined(__linux__)
+    // Background priority, as a phone runs its own workers: woken on the frame's core, a worker at
+    // the frame's priority takes the core from it at once, for the length of a decode.
+    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+#endif
     workUntilStopped();
     if (void (*hook)() = threadEnd.load()) hook();
 }
 
 void WorkerPool::workUntilStopped() {
     for (;;) {
+        awaitToken();
         std::function<void()> job;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            // Tokens never outnumber the jobs queued: one taken means a job is there, or the end.
+            std::lock_guard lock(mutex_);
             if (stopping_) return;
+            if (queue_.empty()) continue;
             job = std::move(queue_.front());
             queue_.pop_front();
         }

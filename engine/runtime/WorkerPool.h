@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <semaphore.h>
+#endif
+
 namespace stage {
 
 // A few threads for work the frame should not wait for (decoding pictures, say). Jobs run in the
@@ -34,10 +38,20 @@ public:
 private:
     void work();
     void workUntilStopped();
+    // One token per job queued (and one per thread at shutdown). Giving one never blocks the
+    // giver: glibc's condition variable can hold a notifier until the threads it woke before have
+    // run, and the frame that queued a few pictures in a row stalled for milliseconds on it.
+    void post(unsigned tokens);
+    void awaitToken();
 
     const unsigned count_;
     std::mutex mutex_;
+#if defined(__linux__)
+    sem_t tokens_;
+#else
     std::condition_variable wake_;
+    unsigned tokens_ = 0;
+#endif
     std::deque<std::function<void()>> queue_;
     std::vector<std::thread> threads_;
     bool stopping_ = false;

@@ -221,7 +221,7 @@ TEST_F(RenderTest, PiecesSideBySideMeetWithoutASeamAtAnyScale) {
     frames(1);
     noSeam("stretched by SDL");
     // Once each has a copy of its own at the size it is drawn (made on a worker).
-    for (int i = 0; i < 200 && renderer->lastFrameStats().plainCopies < renderer->lastFrameStats().copies; ++i) {
+    for (int i = 0; i < 1000 && renderer->lastFrameStats().plainCopies < renderer->lastFrameStats().copies; ++i) {
         frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -407,7 +407,7 @@ TEST_F(RenderTest, TintedOrResizedPicturesComeToDrawFromCopiesOfTheirOwnAndLookT
         for (auto [x, y] : centres)
             before.push_back(pixelAt(renderer->surface(), x, y));
         // Made on a worker: frames go on meanwhile.
-        for (int i = 0; i < 200 && renderer->textureBytes(*texture) <= ownBytes; ++i) {
+        for (int i = 0; i < 1000 && renderer->textureBytes(*texture) <= ownBytes; ++i) {
             frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

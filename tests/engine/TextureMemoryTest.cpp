@@ -242,8 +242,10 @@ TEST_F(TextureMemoryTest, PictureLoadedToBeDecodedWhenDrawnHoldsNothingUntilItCo
         if (whenDrawn) {
             EXPECT_EQ(picture->getTexture()->heldBytes(), 0u) << "not decoded while far";
             picture->setPosition(240 + 480, 400); // beside the screen: decoded and readied aside
-            for (int i = 0; i < 100 && renderer->textureBytes(*picture->getTexture()) == 0; ++i)
+            for (int i = 0; i < 1000 && renderer->textureBytes(*picture->getTexture()) == 0; ++i) {
                 frames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2)); // workers run at a lower priority
+            }
             EXPECT_GT(renderer->textureBytes(*picture->getTexture()), 0u);
             picture->setPosition(240, 400);
             frames(3); // as long on screen as the other

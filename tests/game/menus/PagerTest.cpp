@@ -3,8 +3,10 @@
 #include "stage/audio/null/NullAudio.h"
 #include "stage/render/sdl/SdlRenderer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 // A swipe at a height between the map's rows, so nothing but the strip cares about it.
@@ -188,7 +190,7 @@ TEST_F(PagerTest, PagesPastTheCourseShownHoldNoPicturesUntilTheyComeNear) {
     };
     // Frames until the picture holds something, with time for the workers to decode it.
     auto comesIn = [&](const char* file) {
-        for (int i = 0; i < 200 && !holds(file); ++i) {
+        for (int i = 0; i < 1000 && !holds(file); ++i) {
             frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -215,7 +217,11 @@ TEST_F(PagerTest, PagesPastTheCourseShownHoldNoPicturesUntilTheyComeNear) {
     advance(0.3f);
     model->setLiaochengNum(3);
     reopenPager();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the workers' time to decode
-    for (const char* file : {"treatment1.png", "treatment2.png", "treatment3.png", "gamelevel5_bg.png"})
+    const std::vector<const char*> passed = {"treatment1.png", "treatment2.png", "treatment3.png",
+                                             "gamelevel5_bg.png"};
+    const auto allHeld = [&] { return std::all_of(passed.begin(), passed.end(), holds); };
+    for (int i = 0; i < 1000 && !allHeld(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the workers' time to decode
+    for (const char* file : passed)
         EXPECT_TRUE(holds(file)) << file;
 }
