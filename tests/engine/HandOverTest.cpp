@@ -210,7 +210,7 @@ TEST_F(HandOverTest, ManyPicturesAreReadiedAShareAFrameBeforeAnyIsShown) {
     EXPECT_GT(megabytes[3], megabytes[1]);
     EXPECT_LT(megabytes[2], 6u);
     EXPECT_EQ(megabytes.back(), 6u);
-    EXPECT_EQ(renderer->lastFrameStats().copies, 6) << "all drawn in its first frame";
+    EXPECT_EQ(renderer->lastFrameStats().copies, 6 * 4) << "all drawn in its first frame, in four bands each";
     frames(3);
     EXPECT_EQ(pixel(240, 400).r, 10);
 }
@@ -248,9 +248,11 @@ TEST_F(HandOverTest, ABigSheetIsCopiedOnlyWherePicturesAreDrawnAndDrawsTheSame) 
     // A 1024x1024 sheet of distinct pixels, at one pixel a unit; two of its pictures drawn, one
     // at its own size and one enlarged, against the same drawn from a copy of the whole sheet.
     Stage::get().setWindowPixels(480, 800);
+    // (See-through in one pixel, so that the whole copy is one piece, as a sheet's page is.)
     Image pattern(1024, 1024);
     for (size_t i = 0; i < pattern.rgba.size(); ++i)
         pattern.rgba[i] = i % 4 == 3 ? 255 : uint8_t(i * 7 / 3);
+    pattern.rgba[3] = 254;
     auto render = [&](bool wholeFirst) {
         Scene* s = Scene::create();
         RefPtr<Texture> sheet = Texture::create(pattern, ""); // past the drawing of the whole
@@ -279,9 +281,8 @@ TEST_F(HandOverTest, ABigSheetIsCopiedOnlyWherePicturesAreDrawnAndDrawsTheSame) 
     };
     const auto [pieces, piecesBytes] = render(false);
     const auto [whole, wholeBytes] = render(true);
-    // (An opaque copy on the software renderer has one lead column ahead of its rows.)
-    EXPECT_EQ(piecesBytes, size_t(61 * 40 + 31 * 20) * 4) << "only the pictures drawn are copied";
-    EXPECT_EQ(wholeBytes, size_t(1025 * 1024) * 4);
+    EXPECT_EQ(piecesBytes, size_t(60 * 40 + 30 * 20) * 4) << "only the pictures drawn are copied";
+    EXPECT_EQ(wholeBytes, size_t(1024 * 1024) * 4);
     EXPECT_TRUE(pieces == whole) << "the same pixels either way";
 }
 

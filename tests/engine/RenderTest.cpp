@@ -541,8 +541,8 @@ TEST_F(RenderTest, AStillPartDrawnFirstIsDrawnFromItsPictureUntilItMovesAgain) {
 
 TEST_F(RenderTest, ABackdropTooBigToCopyAtOnceIsCopiedInBandsThatMeetWithoutASeam) {
     // A 600x500 picture stretched over a 1200x1000 screen: its copy at that size (4.8 MB) is made
-    // in bands of about 2 MB (436 rows), drawn one under the other. The picture is blocks of 100
-    // rows, each its own colour, so the frame's rows around where bands meet (435-437, 871-873)
+    // in four bands of 250 rows, drawn one under the other. The picture is blocks of 100 rows,
+    // each its own colour, so the frame's rows around where bands meet (249-251, 499-501, 749-751)
     // show the block they belong to. Upside down as well.
     scene->removeAllChildren();
     Stage::get().setWindowPixels(1200, 1000);
@@ -566,9 +566,9 @@ TEST_F(RenderTest, ABackdropTooBigToCopyAtOnceIsCopiedInBandsThatMeetWithoutASea
         SCOPED_TRACE(upsideDown ? "upside down" : "upright");
         backdrop->setFlippedY(upsideDown);
         frames(2);
-        EXPECT_EQ(renderer->lastFrameStats().copies, 3) << "three bands";
-        EXPECT_EQ(renderer->lastFrameStats().plainCopies, 3);
-        for (int y : {0, 435, 436, 437, 871, 872, 873, 999}) {
+        EXPECT_EQ(renderer->lastFrameStats().copies, 4) << "four bands";
+        EXPECT_EQ(renderer->lastFrameStats().plainCopies, 4);
+        for (int y : {0, 249, 250, 251, 499, 500, 501, 749, 750, 751, 999}) {
             const int block = (upsideDown ? 999 - y : y) / 200;
             const Rgb want = colourOf(block), got = pixelAt(renderer->surface(), 600, y);
             EXPECT_EQ(got.r, want.r) << "row " << y;
@@ -576,4 +576,12 @@ TEST_F(RenderTest, ABackdropTooBigToCopyAtOnceIsCopiedInBandsThatMeetWithoutASea
             EXPECT_EQ(got.b, want.b) << "row " << y;
         }
     }
+    // Turned, it is drawn from a copy in one piece, made again for it: its middle where it was.
+    backdrop->setFlippedY(false);
+    backdrop->setRotation(90);
+    frames(1);
+    EXPECT_EQ(renderer->lastFrameStats().rotatedCopies, 1);
+    const Rgb middle = pixelAt(renderer->surface(), 600, 500);
+    EXPECT_EQ(middle.r, colourOf(2).r);
+    EXPECT_EQ(middle.g, colourOf(2).g);
 }

@@ -105,6 +105,8 @@ SdlRenderer::TextureData* SdlRenderer::textureFor(const Texture& texture) {
     const PixelSize prepared = texture.preparedSize(scale_);
     auto data = std::make_unique<TextureData>(this, &texture);
     data->prepared.resize(prepared.width, prepared.height);
+    // A picture of its own, not a sheet's page, is drawn whole (see drawQuad()).
+    if (!texture.isSheetPage()) data->prepared.allowBands();
     TextureData* kept = data.get();
     texture.setRendererData(this, std::move(data));
     cached_.insert(&texture);

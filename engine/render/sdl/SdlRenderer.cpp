@@ -202,16 +202,24 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     TextureData* data = textureFor(texture);
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
     TextureCopy* copy = copyToDraw(*data, texture, src, dst, p);
+    const bool upright = nearZero(p.b, size) && nearZero(p.c, size);
     if (copy->isBanded()) {
-        noteDrawn(*data, texture);
-        drawBands(*copy, snapped(dst, p), p, texture.isOpaque() && opacity == 255, color, opacity);
-        return;
+        const bool whole = src.minX() <= 0 && src.minY() <= 0 && src.maxX() >= float(texture.getPixelsWide()) &&
+                           src.maxY() >= float(texture.getPixelsHigh());
+        if (whole && upright) {
+            noteDrawn(*data, texture);
+            drawBands(*copy, snapped(dst, p), p, texture.isOpaque() && opacity == 255, color, opacity);
+            return;
+        }
+        // Turned or drawn in part, as pictures of their own seldom are: made again in one piece.
+        copy->resize(copy->width(), copy->height());
+        copy = copyToDraw(*data, texture, src, dst, p);
     }
     SDL_Texture* tex = copy->sdl();
     if (!tex) return;
     noteDrawn(*data, texture);
     SDL_Rect from = sourceIn(*copy, texture, src);
-    const bool axisAligned = nearZero(p.b, size) && nearZero(p.c, size);
+    const bool axisAligned = upright;
     // An opaque picture copies without blending, unless it is turned: the software renderer then
     // masks the corners the turn leaves empty, far slower than blending them away.
     const bool unblended = texture.isOpaque() && opacity == 255 && axisAligned;

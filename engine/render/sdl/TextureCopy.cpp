@@ -13,9 +13,10 @@ namespace stage {
 namespace {
 
 constexpr int kBand = 64; // rows filled per SDL call
-// A copy that may be in bands is, from this size on; each band about this big.
-constexpr int64_t kBandsFrom = int64_t(4) << 20;
+// A copy that may be in bands is, from this size on: a quarter of it a band, at most about 2 MB.
+constexpr int64_t kBandsFrom = int64_t(1) << 20;
 constexpr int64_t kBandBytes = int64_t(2) << 20;
+constexpr int kBandsAtLeast = 4;
 
 // Rows of RGBA bytes as the frame's own pixel format (ARGB8888), whose blits the software renderer
 // does fastest: `width` pixels from column `left`, after `lead` copies of each row's first pixel
@@ -94,8 +95,10 @@ void TextureCopy::dropTextures() {
 void TextureCopy::plan(bool software, const Texture& texture) {
     lead_ = software && texture.isOpaque() ? 1 : 0; // only an opaque copy is drawn unblended
     const int64_t bytes = int64_t(width_ + lead_) * height_ * 4;
-    if (software && bandable_ && !piece_ && bytes >= kBandsFrom)
-        bandRows_ = int(std::max<int64_t>(1, kBandBytes / (int64_t(width_ + lead_) * 4)));
+    // (Opaque pictures only: a see-through one drawn stretched goes faster whole, see stretchInTwo().)
+    if (software && bandable_ && !piece_ && lead_ > 0 && bytes >= kBandsFrom)
+        bandRows_ = int(std::max<int64_t>(1, std::min<int64_t>(kBandBytes / (int64_t(width_ + lead_) * 4),
+                                                               (height_ + kBandsAtLeast - 1) / kBandsAtLeast)));
 }
 
 bool TextureCopy::create(SDL_Renderer* renderer, const Texture& texture, bool smooth, int top) {

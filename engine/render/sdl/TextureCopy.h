@@ -44,11 +44,11 @@ public:
     void fillFrom(Image pixels);
     // Colours multiplied in as the copy is filled, as SDL's colour modulation would at every draw.
     void setTint(Color3 tint) { tint_ = tint; }
-    // A copy of a whole picture always drawn upright and whole (a backdrop fitted to the screen) may
-    // be made in bands of rows, each an SDL texture of its own made in a step of its own, when it
-    // is so big that making it at once would stall a frame (on the software renderer: a frame-sized
-    // copy took as long as drawing two frames, most of it the system handing out its memory). Call
-    // after resize(); drawn band by band (see band()).
+    // A copy of a whole picture drawn upright and whole (a backdrop, a picture of its own) may be
+    // made in bands of rows, each an SDL texture of its own made in a step of its own, when it is
+    // opaque and so big that making it at once would stall a frame (on the software renderer: a
+    // frame-sized copy took as long as drawing two frames, most of it the system handing out its
+    // memory). Call after resize(); drawn band by band (see band()).
     void allowBands() { bandable_ = true; }
     bool isBanded() const { return bandRows_ > 0; }
     int bandCount() const { return isBanded() ? (height_ + bandRows_ - 1) / bandRows_ : 1; }
