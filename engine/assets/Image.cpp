@@ -1,4 +1,5 @@
 #include "stage/assets/Image.h"
+#include "stage/runtime/WorkerPool.h"
 
 #include <algorithm>
 #include <climits>
@@ -79,6 +80,7 @@ RowResampler::~RowResampler() = default;
 
 void RowResampler::add(const uint8_t* s) {
     if (next_ >= fromH_) return;
+    WorkerPool::giveWay();
     const int i = next_++;
     // Output rows open as their first source row comes (each row's taps start no earlier than the
     // one above's), take a share of every source row they span, and are finished after their last.

@@ -1,4 +1,5 @@
 #include "stage/assets/PngRows.h"
+#include "stage/runtime/WorkerPool.h"
 
 #include <png.h>
 
@@ -72,6 +73,7 @@ bool readAll(PngFile& f, const std::function<bool(int, int)>& size,
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < h; ++y) {
             png_read_row(f.png, rows.data() + (whole ? size_t(y) * w * 4 : 0), nullptr);
+            WorkerPool::giveWay();
             if (!whole && !row(rows.data())) return true; // the rows wanted are in
         }
     for (png_uint_32 y = 0; whole && y < h; ++y)

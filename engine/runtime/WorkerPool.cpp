@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 #if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -107,14 +110,31 @@ namespace {
 std::atomic<void (*)()> threadEnd{nullptr};
 } // namespace
 
+namespace {
+thread_local bool onWorker = false;
+thread_local std::chrono::steady_clock::time_point lastGivenWay;
+} // namespace
+
+void WorkerPool::giveWay() {
+    if (!onWorker) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastGivenWay < std::chrono::microseconds(250)) return;
+    lastGivenWay = now;
+    std::this_thread::yield();
+}
+
 void WorkerPool::setThreadEnd(void (*hook)()) {
     threadEnd = hook;
 }
 
 void WorkerPool::work() {
+    onWorker = true;
 #if defined(__linux__)
-    // Background priority, as a phone runs its own workers: woken on the frame's core, a worker at
-    // the frame's priority takes the core from it at once, for the length of a decode.
+    // Batch work at background priority, as a phone runs its own workers: woken on the frame's
+    // core, a worker at the frame's priority took the core from it at once, for the length of a
+    // decode. A batch thread never takes the core from another as it wakes.
+    const sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     setpriority(PRIO_PROCESS, id_t(gettid()), 10);
 #endif
     workUntilStopped();

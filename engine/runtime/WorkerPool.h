@@ -30,6 +30,11 @@ public:
     static WorkerPool* sharedIfRunning();
 
     void submit(std::function<void()> job);
+    // Called between the rows of a long job (a decode, a resample): on a worker thread, about every
+    // quarter of a millisecond, it lets a thread waiting for this core have it. The system may put a
+    // woken worker on the frame's core, and there, priority or not, a worker can keep the core from
+    // the frame for a whole scheduling tick (4 ms). Elsewhere it does nothing.
+    static void giveWay();
     // Runs on each worker thread as it ends: a backend whose library keeps per-thread data frees
     // it here. Set once, before the first job.
     static void setThreadEnd(void (*hook)());
