@@ -70,7 +70,7 @@ void releaseAside(Image&& pixels) {
     }
     auto going = std::make_shared<Image>(std::move(pixels));
     pixels = Image();
-    pool->submit([going]() mutable { going.reset(); });
+    pool->submitFirst([going]() mutable { going.reset(); });
 }
 
 Texture::~Texture() {

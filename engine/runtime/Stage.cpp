@@ -87,7 +87,7 @@ void Stage::returnFreedMemory() {
     // A screen that has gone leaves its pictures' memory free but kept by the allocator; give it
     // back, so the next screen starts from what is really in use. On a worker, after the pixels
     // let go there: going through the heap takes milliseconds.
-    WorkerPool::shared().submit([] { malloc_trim(0); });
+    WorkerPool::shared().submitFirst([] { malloc_trim(0); });
 #endif
 }
 

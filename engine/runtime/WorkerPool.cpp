@@ -66,6 +66,7 @@ WorkerPool::~WorkerPool() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         dropped.swap(queue_);
+        firsts_ = 0;
     }
     post(unsigned(threads_.size()));
     dropped.clear(); // before waiting for the running jobs, which may be what a dropped one waits on
@@ -96,10 +97,21 @@ WorkerPool* WorkerPool::sharedIfRunning() {
 }
 
 void WorkerPool::submit(std::function<void()> job) {
+    queue(std::move(job), false);
+}
+
+void WorkerPool::submitFirst(std::function<void()> job) {
+    queue(std::move(job), true);
+}
+
+void WorkerPool::queue(std::function<void()> job, bool first) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_ || count_ == 0) return;
-        queue_.push_back(std::move(job));
+        if (first)
+            queue_.insert(queue_.begin() + std::ptrdiff_t(firsts_++), std::move(job)); // in their order
+        else
+            queue_.push_back(std::move(job));
         while (threads_.size() < count_)
             threads_.emplace_back([this] { work(); });
     }
@@ -152,6 +164,7 @@ void WorkerPool::workUntilStopped() {
             if (queue_.empty()) continue;
             job = std::move(queue_.front());
             queue_.pop_front();
+            if (firsts_ > 0) --firsts_;
         }
         job();
     }

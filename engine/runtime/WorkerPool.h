@@ -30,6 +30,10 @@ public:
     static WorkerPool* sharedIfRunning();
 
     void submit(std::function<void()> job);
+    // Ahead of every job waiting but those submitted so before it: for short work that lets memory
+    // go, which should not wait for the decodes queued before it while the next screen's pictures
+    // pile up.
+    void submitFirst(std::function<void()> job);
     // Called between the rows of a long job (a decode, a resample): on a worker thread, about every
     // quarter of a millisecond, it lets a thread waiting for this core have it. The system may put a
     // woken worker on the frame's core, and there, priority or not, a worker can keep the core from
@@ -43,6 +47,7 @@ public:
 private:
     void work();
     void workUntilStopped();
+    void queue(std::function<void()> job, bool first);
     // One token per job queued (and one per thread at shutdown). Giving one never blocks the
     // giver: glibc's condition variable can hold a notifier until the threads it woke before have
     // run, and the frame that queued a few pictures in a row stalled for milliseconds on it.
@@ -58,6 +63,7 @@ private:
     unsigned tokens_ = 0;
 #endif
     std::deque<std::function<void()>> queue_;
+    size_t firsts_ = 0; // jobs at the front of the queue submitted first
     std::vector<std::thread> threads_;
     bool stopping_ = false;
 };

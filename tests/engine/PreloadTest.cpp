@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace stage;
 
@@ -81,6 +84,30 @@ TEST(WorkerPool, RunsEveryJobAndDropsTheUnstartedOnesAtShutdown) {
     blocker.release.set_value();                   // the running job finishes; the pool joins it
     shutdown.join();
     EXPECT_EQ(ran, 0);
+}
+
+TEST(WorkerPool, JobsSubmittedFirstRunAheadOfThoseWaiting) {
+    WorkerPool pool(1);
+    Blocker blocker;
+    blocker.occupy(pool);
+    std::mutex mutex;
+    std::vector<char> order;
+    const auto note = [&](char c) {
+        return [&, c] {
+            std::lock_guard lock(mutex);
+            order.push_back(c);
+        };
+    };
+    pool.submit(note('a'));
+    pool.submit(note('b'));
+    pool.submitFirst(note('c'));
+    pool.submitFirst(note('d'));
+    blocker.release.set_value();
+    until([&] {
+        std::lock_guard lock(mutex);
+        return order.size() == 4;
+    });
+    EXPECT_EQ(std::string(order.begin(), order.end()), "cdab") << "those submitted first in their order";
 }
 
 TEST(ImageJob, HandsOverThePixelsOfAPlainDecodeOnce) {
