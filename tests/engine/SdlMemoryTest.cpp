@@ -2,11 +2,14 @@
 // and the small ones and those made before go where they always went.
 #include "stage/platform/sdl/SdlMemory.h"
 #include "stage/platform/sdl/SdlThreads.h"
+#include "stage/runtime/WorkerPool.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace stage;
@@ -66,4 +69,15 @@ TEST(SdlMemoryTest, LargeBlocksAreMappedAndKeepTheirBytes) {
     void* tiny = SDL_realloc(nullptr, 16);
     EXPECT_TRUE(tiny);
     SDL_free(tiny);
+}
+
+TEST(SdlMemoryTest, AMappedBlockFreedWhileTheWorkersRunGoesBackOnOne) {
+    prepareSdlForThreads();
+    WorkerPool::shared(); // running from here on
+    void* block = SDL_malloc(kLarge);
+    ASSERT_TRUE(isMappedSdlAllocation(block));
+    SDL_free(block);
+    for (int i = 0; i < 1000 && isMappedSdlAllocation(block); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(isMappedSdlAllocation(block)) << "given back to the system";
 }

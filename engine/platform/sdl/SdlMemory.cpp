@@ -1,4 +1,5 @@
 #include "stage/platform/sdl/SdlMemory.h"
+#include "stage/runtime/WorkerPool.h"
 
 #include <SDL.h>
 
@@ -27,15 +28,16 @@ SDL_calloc_func earlierCalloc = nullptr;
 SDL_realloc_func earlierRealloc = nullptr;
 SDL_free_func earlierFree = nullptr;
 
+// Both live to the very end: a worker may still give a block back while the process exits.
 std::mutex& mappingsLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 // Each mapping's start and its length in bytes (whole pages).
 std::unordered_map<const void*, size_t>& mappings() {
-    static std::unordered_map<const void*, size_t> all;
-    return all;
+    static auto* all = new std::unordered_map<const void*, size_t>;
+    return *all;
 }
 
 #if defined(__linux__)
@@ -116,7 +118,12 @@ void* SDLCALL allocateZeroed(size_t count, size_t size) {
 void SDLCALL release(void* block) {
     if (!block) return;
     if (const size_t length = mappedLength(block)) {
-        unmapBlock(block, length);
+        // Giving megabytes back takes the system a while (a screen's copies going at its end took
+        // a millisecond and more of the frame): on a worker, ahead of what waits there.
+        if (WorkerPool* pool = WorkerPool::sharedIfRunning())
+            pool->submitFirst([block, length] { unmapBlock(block, length); });
+        else
+            unmapBlock(block, length);
         return;
     }
     earlierFree(block);
