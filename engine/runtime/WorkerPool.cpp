@@ -120,9 +120,6 @@ void WorkerPool::queue(std::function<void()> job, bool first) {
 
 namespace {
 std::atomic<void (*)()> threadEnd{nullptr};
-} // namespace
-
-namespace {
 thread_local bool onWorker = false;
 thread_local std::chrono::steady_clock::time_point lastGivenWay;
 } // namespace

@@ -13,8 +13,9 @@
 
 namespace stage {
 
-// A few threads for work the frame should not wait for (decoding pictures, say). Jobs run in the
-// order they were given; a job must not touch nodes, caches or the renderer, only its own data.
+// A few threads for work the frame should not wait for (decoding pictures, say). Jobs start in the
+// order they were given (those given with submitFirst() ahead of the rest); a job must not touch
+// nodes, caches or the renderer, only its own data.
 class WorkerPool {
 public:
     // Threads start with the first job.
