@@ -219,12 +219,11 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     if (!tex) return;
     noteDrawn(*data, texture);
     SDL_Rect from = sourceIn(*copy, texture, src);
-    const bool axisAligned = upright;
     // An opaque picture copies without blending, unless it is turned: the software renderer then
     // masks the corners the turn leaves empty, far slower than blending them away.
-    const bool unblended = texture.isOpaque() && opacity == 255 && axisAligned;
+    const bool unblended = texture.isOpaque() && opacity == 255 && upright;
     SDL_SetTextureBlendMode(tex, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (axisAligned) {
+    if (upright) {
         // Tinted, or at a size its copy is not: drawn from a variant made for it, once there is one,
         // exactly as big as the pixels it fills.
         const SDL_FRect to = snapped(dst, p);
