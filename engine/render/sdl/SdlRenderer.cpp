@@ -246,17 +246,8 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     }
 }
 
-namespace {
-// A quarter of the frame a band, and no more than this, so that each frame that takes one does
-// little beside its own drawing: 0.4 MB at 480x854, a fifth of the frame at 1080x2340.
-constexpr int64_t kKeptBandBytes = int64_t(2) << 20;
-constexpr int kKeptBandsAtLeast = 4;
-} // namespace
-
 int SdlRenderer::keptBandRows() const {
-    const int64_t fitting = kKeptBandBytes / (int64_t(pixelWidth_ + 1) * 4);
-    const int64_t quarter = (pixelHeight_ + kKeptBandsAtLeast - 1) / kKeptBandsAtLeast;
-    return int(std::clamp<int64_t>(std::min(fitting, quarter), 1, pixelHeight_));
+    return TextureCopy::bandRowsFor(int64_t(pixelWidth_ + 1) * 4, pixelHeight_); // 0.4 MB at 480x854
 }
 
 bool SdlRenderer::atFrameStart() const {

@@ -13,7 +13,7 @@ namespace stage {
 namespace {
 
 constexpr int kBand = 64; // rows filled per SDL call
-// A copy that may be in bands is, from this size on: a quarter of it a band, at most about 2 MB.
+// A copy that may be in bands is, from this size on (see bandRowsFor()).
 constexpr int64_t kBandsFrom = int64_t(1) << 20;
 constexpr int64_t kBandBytes = int64_t(2) << 20;
 constexpr int kBandsAtLeast = 4;
@@ -97,8 +97,13 @@ void TextureCopy::plan(bool software, const Texture& texture) {
     const int64_t bytes = int64_t(width_ + lead_) * height_ * 4;
     // (Opaque pictures only: a see-through one drawn stretched goes faster whole, see stretchInTwo().)
     if (software && bandable_ && !piece_ && lead_ > 0 && bytes >= kBandsFrom)
-        bandRows_ = int(std::max<int64_t>(1, std::min<int64_t>(kBandBytes / (int64_t(width_ + lead_) * 4),
-                                                               (height_ + kBandsAtLeast - 1) / kBandsAtLeast)));
+        bandRows_ = bandRowsFor(int64_t(width_ + lead_) * 4, height_);
+}
+
+int TextureCopy::bandRowsFor(int64_t rowBytes, int height) {
+    const int64_t fitting = kBandBytes / std::max<int64_t>(rowBytes, 1);
+    const int64_t quarter = (int64_t(height) + kBandsAtLeast - 1) / kBandsAtLeast;
+    return int(std::clamp<int64_t>(std::min(fitting, quarter), 1, std::max(height, 1)));
 }
 
 bool TextureCopy::create(SDL_Renderer* renderer, const Texture& texture, bool smooth, int top) {
@@ -231,8 +236,7 @@ void TextureCopy::fillFrom(Image pixels) {
 
 Image TextureCopy::readPixels(const SDL_Rect& area) const {
     if (!isComplete() || failed_ || area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 ||
-        area.x + area.w > width_ ||
-        area.y + area.h > height_)
+        area.x + area.w > width_ || area.y + area.h > height_)
         return {};
     Image out(area.w, area.h);
     // Band by band, when in bands.

@@ -50,6 +50,9 @@ public:
     // frame-sized copy took as long as drawing two frames, most of it the system handing out its
     // memory). Call after resize(); drawn band by band (see band()).
     void allowBands() { bandable_ = true; }
+    // Rows a band of a picture `height` rows high with rows of `rowBytes`: a quarter of it, and no
+    // more than about 2 MB, so that each frame that makes one does little beside its own drawing.
+    static int bandRowsFor(int64_t rowBytes, int height);
     bool isBanded() const { return bandRows_ > 0; }
     int bandCount() const { return isBanded() ? (height_ + bandRows_ - 1) / bandRows_ : 1; }
     // Band i's SDL texture once the copy is complete (null before), and its first row and rows.
@@ -107,8 +110,8 @@ private:
     SDL_Texture* texture_ = nullptr; // or the first band
     std::vector<SDL_Texture*> laterBands_;
     bool bandable_ = false;
-    int bandRows_ = 0;  // rows a band, when in bands
-    int madeRows_ = 0;  // rows of SDL textures made so far
+    int bandRows_ = 0; // rows a band, when in bands
+    int madeRows_ = 0; // rows of SDL textures made so far
     int width_ = 0, height_ = 0;
     int lead_ = 0;
     Color3 tint_;
