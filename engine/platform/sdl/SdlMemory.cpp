@@ -115,15 +115,19 @@ void* SDLCALL allocateZeroed(size_t count, size_t size) {
     return earlierCalloc(count, size);
 }
 
+// Giving megabytes back takes the system a while (a screen's copies going at its end took a
+// millisecond and more of the frame): on a worker, ahead of what waits there, when they run.
+void giveBack(void* block, size_t length) {
+    if (WorkerPool* pool = WorkerPool::sharedIfRunning())
+        pool->submitFirst([block, length] { unmapBlock(block, length); });
+    else
+        unmapBlock(block, length);
+}
+
 void SDLCALL release(void* block) {
     if (!block) return;
     if (const size_t length = mappedLength(block)) {
-        // Giving megabytes back takes the system a while (a screen's copies going at its end took
-        // a millisecond and more of the frame): on a worker, ahead of what waits there.
-        if (WorkerPool* pool = WorkerPool::sharedIfRunning())
-            pool->submitFirst([block, length] { unmapBlock(block, length); });
-        else
-            unmapBlock(block, length);
+        giveBack(block, length);
         return;
     }
     earlierFree(block);
@@ -137,7 +141,7 @@ void* SDLCALL reallocate(void* block, size_t size) {
     void* moved = allocate(size);
     if (!moved) return nullptr;
     std::memcpy(moved, block, length);
-    unmapBlock(block, length);
+    giveBack(block, length);
     return moved;
 }
 
