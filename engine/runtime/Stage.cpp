@@ -9,6 +9,7 @@
 #include "stage/store/KeyValueStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #if defined(__GLIBC__)
@@ -81,13 +82,25 @@ void Stage::replace(Scene* scene, float fade) {
     pendingFade_ = fade;
 }
 
+namespace {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// One at a time (one queued covers every screen gone before it runs). Not under the address
+// sanitizer, whose allocator is not glibc's: the trim would walk glibc's heap, never set up.
+std::atomic<bool> trimQueued{false};
+#endif
+} // namespace
+
 void Stage::returnFreedMemory() {
     sceneLeft_ = false;
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     // A screen that has gone leaves its pictures' memory free but kept by the allocator; give it
     // back, so the next screen starts from what is really in use. On a worker, after the pixels
     // let go there: going through the heap takes milliseconds.
-    WorkerPool::shared().submitFirst([] { malloc_trim(0); });
+    if (trimQueued.exchange(true)) return;
+    WorkerPool::shared().submitFirst([] {
+        trimQueued = false;
+        malloc_trim(0);
+    });
 #endif
 }
 
