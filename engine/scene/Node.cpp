@@ -123,8 +123,14 @@ Transform Node::nodeToParentTransform() const {
     Vec2 anchor = getAnchorPointInPoints();
     Vec2 at = position_;
     if (ignoreAnchor_) at += anchor;
-    float rad = rotation_ * std::numbers::pi_v<float> / 180;
-    float c = std::cos(rad), s = std::sin(rad);
+    // Most nodes are never turned: they skip the sine and cosine, which a frame would otherwise
+    // pay for every node of the scene.
+    float c = 1, s = 0;
+    if (rotation_ != 0) {
+        const float rad = rotation_ * std::numbers::pi_v<float> / 180;
+        c = std::cos(rad);
+        s = std::sin(rad);
+    }
     // Clockwise rotation in a y-up space, scale about the anchor, then translate.
     Transform t{c * scaleX_, -s * scaleX_, s * scaleY_, c * scaleY_, 0, 0};
     Vec2 shifted = t.apply({-anchor.x, -anchor.y});

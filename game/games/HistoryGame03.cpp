@@ -99,11 +99,24 @@ void HistoryGame03::gamelevel1() {
         if (!p) continue;
         p->setPosition(W * 0.5f, base + kSpacing * static_cast<float>(i));
         if (i > 1 && i <= kShownPieces) p->setColor(kShade);
+        p->setVisible(false);
         batch->addChild(p, kPieces + 1 - i, i);
         pieces_[i - 1] = p;
     }
+    columnBase_ = base + kSpacing;
+    showPiecesInReach();
     scaleColumn();
     front_ = piece(1);
+}
+
+void HistoryGame03::showPiecesInReach() {
+    // A piece a spacing above the top of the screen is out of sight even grown for a wrong answer;
+    // one that is to close up into view is shown as its move begins, still above the top.
+    const float top = View::height() + kSpacing;
+    for (int j = handled_ + 1; j <= kPieces; ++j) {
+        if (columnBase_ + kSpacing * static_cast<float>(j - handled_ - 1) >= top) break;
+        if (SWheadestSprite* p = piece(j)) p->setVisible(true);
+    }
 }
 
 void HistoryGame03::scaleColumn() {
@@ -158,6 +171,7 @@ void HistoryGame03::headestRundown(int k) {
         p->runAction(MoveBy::create(0.2f, {0, -kSpacing}));
         p->setColor(j == k + 1 ? kLit : kShade);
     }
+    showPiecesInReach();
 }
 
 void HistoryGame03::setWrong(float) {

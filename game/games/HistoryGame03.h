@@ -48,9 +48,13 @@ private:
     void popFront();
     // The ten pieces from the front back get smaller, as if further away.
     void scaleColumn();
+    // Shows the pieces that rest low enough to be seen once the column has closed up; those further
+    // up stay hidden, so that a frame does not walk the whole column to draw a dozen of it.
+    void showPiecesInReach();
     SWheadestSprite* piece(int i) const;
 
     int handled_ = 0;
+    float columnBase_ = 0; // where the front piece rests
     bool blocked_ = false;
     int sorted_ = 0;
     SWheadestSprite* front_ = nullptr;

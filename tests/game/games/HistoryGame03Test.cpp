@@ -139,6 +139,35 @@ TEST_F(HeadphoneSortingTest, TheRightButtonSendsThePieceOffToItsSideAndTheColumn
     EXPECT_FALSE(game->isBlocked());
 }
 
+// Only the pieces in reach of the screen are drawn, and none that can be seen is left out.
+TEST_F(HeadphoneSortingTest, PiecesBeyondTheTopOfTheScreenAreHiddenUntilTheyComeNear) {
+    HistoryGame03* game = play();
+    const float height = Stage::get().getVisibleSize().height;
+    auto check = [&](const char* when) {
+        int shown = 0;
+        for (int i = game->getHandled() + 1; i <= HistoryGame03::kPieces; ++i) {
+            SWheadestSprite* p = piece(i);
+            ASSERT_NE(p, nullptr) << i;
+            const Rect box = p->nodeToWorldTransform().applyRect(
+                {0, 0, p->getContentSize().width, p->getContentSize().height});
+            if (box.minY() < height) {
+                EXPECT_TRUE(p->isVisible()) << when << ": piece " << i << " is on screen";
+            }
+            shown += p->isVisible();
+        }
+        EXPECT_LT(shown, 20) << when;
+    };
+    check("built");
+    for (int n = 0; n < 12; ++n) {
+        press(frontSide(game));
+        for (int f = 0; f < 14; ++f) {
+            frames(1);
+            check("closing up");
+        }
+    }
+    EXPECT_EQ(game->getSorted(), 12);
+}
+
 TEST_F(HeadphoneSortingTest, QuickTapsLetEveryPieceReachTheFront) {
     HistoryGame03* game = play();
     // Three sorts inside the column's 0.2 s move: the moves add up.
