@@ -2,6 +2,7 @@
 #include "stage/assets/Texture.h"
 #include "stage/base/Log.h"
 #include "stage/platform/sdl/SdlThreads.h"
+#include "stage/render/sdl/PixelBlend.h"
 #include "stage/render/sdl/TextureCopy.h"
 
 #include <SDL_image.h>
@@ -477,7 +478,8 @@ void SdlRenderer::fillRect(const Rect& dst, const Transform& world, Color4 color
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     ++stats_.fills;
     if (upright) {
-        if (color.a == 255 || !software_ || !fillWithBands(to, color)) SDL_RenderFillRectF(renderer_, &to);
+        if (color.a == 255 || !software_ || !(fillInPlace(to, color) || fillWithBands(to, color)))
+            SDL_RenderFillRectF(renderer_, &to);
         return;
     }
     SDL_Color c{color.r, color.g, color.b, color.a};
@@ -495,12 +497,32 @@ namespace {
 constexpr int kBandRows = 32;
 } // namespace
 
-bool SdlRenderer::fillWithBands(const SDL_FRect& to, Color4 color) {
+SDL_Rect SdlRenderer::fillPixels(const SDL_FRect& to) const {
     // Whole pixels, as SDL fills them, and no further than the screen.
     const int left = std::max(0, int(std::lround(to.x))), top = std::max(0, int(std::lround(to.y)));
     const int right = std::min(pixelWidth_, int(std::lround(to.x + to.w)));
     const int bottom = std::min(pixelHeight_, int(std::lround(to.y + to.h)));
-    if (right <= left || bottom <= top) return true;
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+bool SdlRenderer::fillInPlace(const SDL_FRect& to, Color4 color) {
+    // Only into the frame's own surface: a window's is SDL's to hand out.
+    if (window_ || !surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_Rect area = fillPixels(to);
+    if (!clips_.empty() && !SDL_IntersectRect(&area, &clips_.back(), &area)) return true;
+    if (area.w <= 0 || area.h <= 0) return true;
+    // What SDL has queued lands first.
+    if (SDL_RenderFlush(renderer_) != 0 || (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0)) return false;
+    auto* first = static_cast<uint8_t*>(surface_->pixels) + std::ptrdiff_t(area.y) * surface_->pitch + area.x * 4;
+    blendColourOver(reinterpret_cast<uint32_t*>(first), surface_->pitch, area.w, area.h, color);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return true;
+}
+
+bool SdlRenderer::fillWithBands(const SDL_FRect& to, Color4 color) {
+    const SDL_Rect area = fillPixels(to);
+    if (area.w <= 0 || area.h <= 0) return true;
+    const int left = area.x, top = area.y, right = area.x + area.w, bottom = area.y + area.h;
     const uint32_t key = uint32_t(color.r) << 16 | uint32_t(color.g) << 8 | color.b;
     SDL_Texture* band = nullptr;
     for (const auto& [colour, made] : bands_)

@@ -129,10 +129,15 @@ private:
     // Whether an unblended rectangle in pixels covers the whole frame and nothing clips it.
     bool coversFrame(const SDL_FRect& to) const;
     void dropTextures();
-    // A see-through fill on the software renderer: SDL blends a filled rectangle a pixel at a time
-    // in the slowest way it has (a full-screen shade took 2 ms at 480x854, 13 at 1080x2340), but
-    // blends an opaque picture under a global alpha several times faster. So the fill is drawn as
-    // bands of a picture of its colour, the screen's width and a few rows high.
+    // The pixels a fill of this rectangle covers on the screen.
+    SDL_Rect fillPixels(const SDL_FRect& to) const;
+    // A see-through fill blended straight into the offscreen frame, eight channels at a time, with
+    // SDL's own arithmetic (false where the frame is not ours to write: a window's).
+    bool fillInPlace(const SDL_FRect& to, Color4 color);
+    // A see-through fill on the software renderer in a window: SDL blends a filled rectangle a
+    // pixel at a time in the slowest way it has (a full-screen shade took 2 ms at 480x854, 13 at
+    // 1080x2340), but blends an opaque picture under a global alpha several times faster. So the
+    // fill is drawn as bands of a picture of its colour, the screen's width and a few rows high.
     bool fillWithBands(const SDL_FRect& to, Color4 color);
     void dropBands();
     // A quad stretched and blended on the software renderer: SDL's scaled blended blit costs about
