@@ -52,18 +52,25 @@ int Files::usableDensity() const {
 }
 
 std::string Files::resourcePathAt(const std::string& name, int density) const {
+    return resourcePathIn(resourceDir_, name, density);
+}
+
+std::string Files::resourcePathIn(const std::string& dir, const std::string& name, int density) {
     // Bare names only: a name with a folder in it never leaves the resource folder.
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return "";
-    fs::path p = density > 1 ? fs::path(resourceDir_) / (std::to_string(density) + "x") / name
-                             : fs::path(resourceDir_) / name;
+    fs::path p = density > 1 ? fs::path(dir) / (std::to_string(density) + "x") / name : fs::path(dir) / name;
     std::error_code ec;
     return fs::is_regular_file(p, ec) ? p.string() : "";
 }
 
 ResourceFile Files::findResource(const std::string& name) const {
-    for (int density = density_; density >= 1; --density) {
-        std::string path = resourcePathAt(name, density);
-        if (!path.empty()) return {path, density};
+    return findResourceIn(resourceDir_, name, density_);
+}
+
+ResourceFile Files::findResourceIn(const std::string& dir, const std::string& name, int density) {
+    for (int d = density; d >= 1; --d) {
+        std::string path = resourcePathIn(dir, name, d);
+        if (!path.empty()) return {path, d};
     }
     return {};
 }

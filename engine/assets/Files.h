@@ -39,6 +39,9 @@ public:
     ResourceFile findResource(const std::string& name) const;
     // The resource in the set of exactly this density only.
     std::string resourcePathAt(const std::string& name, int density) const;
+    // The same two for a resource folder and set given, from any thread.
+    static ResourceFile findResourceIn(const std::string& dir, const std::string& name, int density);
+    static std::string resourcePathIn(const std::string& dir, const std::string& name, int density);
     bool resourceExists(const std::string& name) const { return !resourcePath(name).empty(); }
     std::optional<std::string> readResourceText(const std::string& name) const;
 

@@ -1,10 +1,13 @@
 #include "stage/assets/FrameCache.h"
 #include "stage/assets/Files.h"
 #include "stage/base/Log.h"
+#include "stage/runtime/WorkerPool.h"
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <optional>
 
@@ -62,11 +65,7 @@ bool isDict(const XMLElement* e) {
     return e && std::string(e->Name()) == "dict";
 }
 
-struct ParsedFrame {
-    std::string name;
-    Rect rect;
-    Size original;
-};
+using ParsedFrame = FrameCache::ParsedFrame;
 
 // Reads the frames dictionary; on a malformed entry sets `why` and returns nothing.
 std::optional<std::vector<ParsedFrame>> parseFrames(XMLElement* frames, std::string& why) {
@@ -116,9 +115,11 @@ std::string pageOf(const std::string& plistFile) {
 
 void FrameCache::preloadSheets(const std::vector<std::string>& plistFiles) {
     std::vector<std::string> pages;
-    for (const std::string& plist : plistFiles)
-        if (std::string page = isSheetLoaded(plist) ? "" : pageOf(plist); !page.empty())
-            pages.push_back(page);
+    for (const std::string& plist : plistFiles) {
+        if (isSheetLoaded(plist)) continue;
+        const auto ahead = parsedAhead(Files::get().findResource(plist).path);
+        if (std::string page = ahead ? ahead->page : pageOf(plist); !page.empty()) pages.push_back(page);
+    }
     TextureCache::get().preload(pages, TextureCache::Sizing::ForScreen);
 }
 
@@ -132,33 +133,93 @@ bool FrameCache::loadSheet(const std::string& plistFile) {
     return loadSheetFrom(plistFile, Files::get().findResource(plistFile), false);
 }
 
+FrameCache::ParsedSheet FrameCache::parseSheet(const std::string& path) {
+    ParsedSheet sheet;
+    auto text = path.empty() ? std::nullopt : Files::readFile(path);
+    if (!text) {
+        sheet.why = "no such file";
+        return sheet;
+    }
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS) {
+        sheet.why = doc.ErrorStr();
+        return sheet;
+    }
+    XMLElement* plist = doc.FirstChildElement("plist");
+    XMLElement* root = plist ? plist->FirstChildElement("dict") : nullptr;
+    XMLElement* frames = dictValue(root, "frames");
+    XMLElement* metadata = dictValue(root, "metadata");
+    if (!isDict(frames) || !isDict(metadata)) {
+        sheet.why = "no frames or metadata dictionary";
+        return sheet;
+    }
+    XMLElement* page = dictValue(metadata, "textureFileName");
+    if (!page || !page->GetText()) {
+        sheet.why = "no textureFileName";
+        return sheet;
+    }
+    sheet.page = page->GetText();
+    if (auto parsed = parseFrames(frames, sheet.framesWhy)) sheet.frames = std::move(*parsed);
+    return sheet;
+}
+
+void FrameCache::parseAhead(const std::vector<std::string>& plistFiles) {
+    parseAheadIn(plistFiles, false);
+}
+
+void FrameCache::parseEverySheetAhead() {
+    parseAheadIn({}, true);
+}
+
+void FrameCache::parseAheadIn(std::vector<std::string> plistFiles, bool everySheet) {
+    // Finding the files takes a look at the disk for each, as long as parsing them: all of it on
+    // the worker, in the folder and set chosen now.
+    WorkerPool::shared().submit([ahead = ahead_, plistFiles = std::move(plistFiles), everySheet,
+                                 dir = Files::get().resourceDir(), density = Files::get().artDensity()]() mutable {
+        if (everySheet) {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+                if (entry.path().extension() == ".plist") plistFiles.push_back(entry.path().filename().string());
+        }
+        for (const std::string& plist : plistFiles) {
+            const std::string path = Files::findResourceIn(dir, plist, density).path;
+            if (path.empty()) continue;
+            {
+                std::lock_guard<std::mutex> hold(ahead->lock);
+                if (ahead->parsed.count(path) > 0) continue;
+            }
+            auto sheet = std::make_shared<const ParsedSheet>(parseSheet(path));
+            std::lock_guard<std::mutex> hold(ahead->lock);
+            ahead->parsed.emplace(path, std::move(sheet));
+        }
+    });
+}
+
+std::shared_ptr<const FrameCache::ParsedSheet> FrameCache::parsedAhead(const std::string& path) const {
+    std::lock_guard<std::mutex> hold(ahead_->lock);
+    auto it = ahead_->parsed.find(path);
+    return it == ahead_->parsed.end() ? nullptr : it->second;
+}
+
 bool FrameCache::loadSheetFrom(const std::string& plistFile, const ResourceFile& sheetFile, bool again) {
     auto fail = [&](const std::string& why) {
         logError("sheet " + plistFile + " not loaded: " + why);
         return false;
     };
-    auto text = sheetFile.path.empty() ? std::nullopt : Files::readFile(sheetFile.path);
-    if (!text) return fail("no such file");
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS) return fail(doc.ErrorStr());
-    XMLElement* plist = doc.FirstChildElement("plist");
-    XMLElement* root = plist ? plist->FirstChildElement("dict") : nullptr;
-    XMLElement* frames = dictValue(root, "frames");
-    XMLElement* metadata = dictValue(root, "metadata");
-    if (!isDict(frames) || !isDict(metadata)) return fail("no frames or metadata dictionary");
-    XMLElement* page = dictValue(metadata, "textureFileName");
-    if (!page || !page->GetText()) return fail("no textureFileName");
-    Texture* inUse = TextureCache::get().find(page->GetText());
+    std::shared_ptr<const ParsedSheet> sheetSays = parsedAhead(sheetFile.path);
+    if (!sheetSays) sheetSays = std::make_shared<const ParsedSheet>(parseSheet(sheetFile.path));
+    if (!sheetSays->why.empty()) return fail(sheetSays->why);
+    Texture* inUse = TextureCache::get().find(sheetSays->page);
     if (!again && inUse && inUse->getDensity() != float(sheetFile.density)) {
         // The page is on screen from the set used before the screen changed: take that set's sheet.
         int density = int(std::lround(inUse->getDensity()));
         return loadSheetFrom(plistFile, {Files::get().resourcePathAt(plistFile, density), density}, true);
     }
 
+    if (!sheetSays->framesWhy.empty()) return fail(sheetSays->framesWhy);
+    const std::vector<ParsedFrame>* parsed = &sheetSays->frames;
     std::string why;
-    auto parsed = parseFrames(frames, why);
-    if (!parsed) return fail(why);
-    Texture* texture = TextureCache::get().tryLoad(page->GetText(), why, TextureCache::Sizing::ForScreen);
+    Texture* texture = TextureCache::get().tryLoad(sheetSays->page, why, TextureCache::Sizing::ForScreen);
     if (!texture) return fail(why);
     // The property list gives pixels of its own set; the page must be from the same one.
     if (texture->getDensity() != float(sheetFile.density))
@@ -215,6 +276,7 @@ std::vector<std::string> FrameCache::loadedPages() const {
 void FrameCache::clear() {
     frames_.clear();
     sheets_.clear();
+    ahead_ = std::make_shared<Ahead>(); // a job still parsing fills the one let go
 }
 
 } // namespace stage

@@ -4,7 +4,10 @@
 #include "stage/assets/Texture.h"
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace stage {
@@ -46,6 +49,17 @@ public:
     // TextureCache::preload); a screen calls it before it loads them. Sheets loaded already, and
     // unreadable ones (loadSheet() reports those), are skipped.
     void preloadSheets(const std::vector<std::string>& plistFiles);
+    // Reads and parses these sheets' property lists (from the set of pictures chosen now) on
+    // worker threads and keeps what they say, so that loading one later parses nothing on the
+    // thread that draws: a sheet took a few hundred microseconds of the frame that built its screen.
+    // Loading goes on as before for a sheet whose parse has not finished, or that changed set.
+    void parseAhead(const std::vector<std::string>& plistFiles);
+    // The same for every sheet in the folder of pictures.
+    void parseEverySheetAhead();
+    // Whether this sheet, as the set chosen now holds it, has been parsed ahead.
+    bool isParsedAhead(const std::string& plistFile) const {
+        return parsedAhead(Files::get().findResource(plistFile).path) != nullptr;
+    }
 
     // The frame of that name; a missing one logs one error naming it.
     SpriteFrame* frame(const std::string& name) const;
@@ -55,9 +69,26 @@ public:
     // The page images of the loaded sheets.
     std::vector<std::string> loadedPages() const;
 
+    // What a sheet's property list says: its page image and frames, or why it cannot be loaded.
+    struct ParsedFrame {
+        std::string name;
+        Rect rect;
+        Size original;
+    };
+    struct ParsedSheet {
+        std::string page;
+        std::vector<ParsedFrame> frames;
+        std::string why;       // the file is unreadable, not a sheet, or names no page
+        std::string framesWhy; // a frame entry is malformed
+    };
+    static ParsedSheet parseSheet(const std::string& path);
+
 private:
     // Loads the sheet from that file; once more from the set its page is in use from, if needed.
     bool loadSheetFrom(const std::string& plistFile, const ResourceFile& file, bool again);
+    // Parsed ahead on a worker, by file path; null when not (yet).
+    std::shared_ptr<const ParsedSheet> parsedAhead(const std::string& path) const;
+    void parseAheadIn(std::vector<std::string> plistFiles, bool everySheet);
 
     struct Entry {
         RefPtr<SpriteFrame> frame;
@@ -69,6 +100,12 @@ private:
         std::vector<std::string> names;
     };
     std::map<std::string, Sheet> sheets_;
+    // Shared with the jobs, which may finish after the cache is gone at exit.
+    struct Ahead {
+        std::mutex lock;
+        std::unordered_map<std::string, std::shared_ptr<const ParsedSheet>> parsed;
+    };
+    std::shared_ptr<Ahead> ahead_ = std::make_shared<Ahead>();
 };
 
 } // namespace stage

@@ -26,6 +26,7 @@ using namespace menuparts;
 namespace {
 constexpr float W = 480;
 constexpr const char* kMusic = "background_music.mp3";
+constexpr float kParseSheetsAfter = 0.5f;
 constexpr const char* kEffects[] = {
     "button_music.mp3",   "readygo_music.mp3",    "timeout_music.mp3",  "brush_music.mp3",
     "wrong_music.mp3",    "right_music.mp3",      "doajishi_music.mp3", "title_music.mp3",
@@ -73,6 +74,9 @@ bool Orderloom::init() {
     // The import has to come before anything touches the model: making the model loads the slots.
     DataImport::saveFileas(DataImport::kUpdateFile);
     scheduleOnce([this](float dt) { timesss(dt); }, 0.01f, "timesss");
+    // Once the menu is up and its pictures are in: the sheets of the screens to come, so that
+    // building them reads and parses none of them.
+    scheduleOnce([](float) { FrameCache::get().parseEverySheetAhead(); }, kParseSheetsAfter, "parseSheetsAhead");
     HostLink::JavaCmd(3, "");
     return true;
 }

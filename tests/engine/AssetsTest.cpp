@@ -7,6 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace stage;
 
 namespace {
@@ -99,6 +102,46 @@ TEST_F(AssetTest, MalformedSheetLogsOneErrorAndLoadsNothing) {
         ASSERT_EQ(logged.size(), 1u) << c.what;
         EXPECT_NE(logged[0].find("sheet.plist"), std::string::npos) << logged[0];
     }
+}
+
+// A sheet parsed ahead on a worker loads from what was parsed, with the same checks and the same
+// error when it is malformed; clearing the cache forgets it.
+TEST_F(AssetTest, ASheetParsedAheadLoadsWithoutReadingItsFileAgain) {
+    useScratch({"sheet.png", "sheet.plist"});
+    auto parsedAhead = [](const char* sheet) {
+        FrameCache::get().parseAhead({sheet});
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!FrameCache::get().isParsedAhead(sheet) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return FrameCache::get().isParsedAhead(sheet);
+    };
+    ASSERT_TRUE(parsedAhead("sheet.plist"));
+    write("sheet.plist", "not a sheet any more");
+    ASSERT_TRUE(FrameCache::get().loadSheet("sheet.plist"));
+    ASSERT_TRUE(FrameCache::get().findFrame("red.png"));
+    EXPECT_EQ(FrameCache::get().findFrame("trimmed.png")->getOriginalSize(), Size(16, 12));
+    EXPECT_TRUE(takeErrors().empty());
+
+    // Forgotten with the cache: the file as it is now is read.
+    clearCaches();
+    EXPECT_FALSE(FrameCache::get().isParsedAhead("sheet.plist"));
+    EXPECT_FALSE(FrameCache::get().loadSheet("sheet.plist"));
+    ASSERT_EQ(takeErrors().size(), 1u);
+
+    // Malformed, parsed ahead or not: one error naming it, nothing loaded.
+    write("other.plist", plist(frameEntry("good.png", "{{0,0},{16,16}}") + frameEntry("bad.png", "{{60,0},{16,16}}"),
+                               kMetadata));
+    ASSERT_TRUE(parsedAhead("other.plist"));
+    EXPECT_FALSE(FrameCache::get().loadSheet("other.plist"));
+    EXPECT_FALSE(FrameCache::get().findFrame("good.png"));
+    auto logged = takeErrors();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("other.plist"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("bad.png"), std::string::npos) << logged[0];
+
+    FrameCache::get().parseAhead({"missing.plist"}); // nothing to parse, nothing kept
+    EXPECT_FALSE(FrameCache::get().loadSheet("missing.plist"));
+    EXPECT_EQ(takeErrors().size(), 1u);
 }
 
 TEST_F(AssetTest, MissingImageFrameOrFontLogsOneErrorNamingIt) {
