@@ -5,7 +5,6 @@
 
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <cstdio>
@@ -100,25 +99,15 @@ std::optional<std::vector<ParsedFrame>> parseFrames(XMLElement* frames, std::str
     return out;
 }
 
-// The page image a sheet names, or empty.
-std::string pageOf(const std::string& plistFile) {
-    auto text = Files::get().readResourceText(plistFile);
-    tinyxml2::XMLDocument doc;
-    if (!text || doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS) return "";
-    XMLElement* plist = doc.FirstChildElement("plist");
-    XMLElement* page = dictValue(dictValue(plist ? plist->FirstChildElement("dict") : nullptr, "metadata"),
-                                 "textureFileName");
-    return page && page->GetText() ? page->GetText() : "";
-}
-
 } // namespace
 
 void FrameCache::preloadSheets(const std::vector<std::string>& plistFiles) {
     std::vector<std::string> pages;
     for (const std::string& plist : plistFiles) {
         if (isSheetLoaded(plist)) continue;
-        const auto ahead = parsedAhead(Files::get().findResource(plist).path);
-        if (std::string page = ahead ? ahead->page : pageOf(plist); !page.empty()) pages.push_back(page);
+        const std::string path = Files::get().findResource(plist).path;
+        const auto ahead = parsedAhead(path);
+        if (std::string page = ahead ? ahead->page : parseSheet(path).page; !page.empty()) pages.push_back(page);
     }
     TextureCache::get().preload(pages, TextureCache::Sizing::ForScreen);
 }
