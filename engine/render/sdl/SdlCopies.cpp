@@ -71,8 +71,9 @@ constexpr int64_t kBudgetScreen = 480 * 854;
 constexpr int64_t kNoLimit = INT64_MAX;
 // A picture this big whose copy would be the picture as it is (drawn at its own scale, or too large
 // to prepare whole) is copied in pieces, as its quads need them: a screen showing a few pictures of
-// a sheet neither waits for nor holds the rest.
-constexpr int64_t kPiecesFrom = 1 << 20;
+// a sheet neither waits for nor holds the rest, and no frame makes a copy of megabytes at once (a
+// sheet's page of 1024x900 took 2 ms to make at 480x854, most of it the system handing out pages).
+constexpr int64_t kPiecesFrom = 1 << 18;
 // The same for a picture whose copy is at another scale and whose pixels wait decoded at it. They
 // are held while it is in pieces, as its whole copy would be, and the pieces come on top: only a
 // copy so big that making it would stall a frame for longer than drawing one is worth that.
