@@ -234,9 +234,10 @@ Result summarise() {
         r.allFrames = int(t.size());
         r.slowFrames =
             int(std::count_if(t.begin(), t.end(), [&](double f) { return f > 2 * r.medianMicros; }));
-        if (std::getenv("BENCH_SLOW"))
+        // BENCH_SLOW=1 lists the frames over twice the median, BENCH_SLOW=all every frame.
+        if (const char* slow = std::getenv("BENCH_SLOW"))
             for (size_t i = 0; i < frameTimes.size(); ++i)
-                if (frameTimes[i] > 2 * r.medianMicros)
+                if (frameTimes[i] > 2 * r.medianMicros || std::strcmp(slow, "all") == 0)
                     std::fprintf(stderr, "frame %zu %.0f us\n", i, frameTimes[i]);
     }
     rusage use{};
@@ -351,8 +352,10 @@ void renderRatios() {
     std::printf("frame with rendering: 480x854 %.0f us, 1080x2340 %.0f us, 360x640 %.0f us (best of %d rounds)\n",
                 base, phone, small, kRounds);
     for (const Result& r : last)
-        std::printf("  quads: %d copies (%d pixel for pixel), %d rotated, %d geometry, %d fills\n", r.quads.copies,
-                    r.quads.plainCopies, r.quads.rotatedCopies, r.quads.geometry, r.quads.fills);
+        std::printf("  quads: %d copies (%d pixel for pixel, %d of them in place), %d rotated, %d geometry, %d fills\n",
+                    r.quads.copies, r.quads.plainCopies, r.quads.inPlace, r.quads.rotatedCopies, r.quads.geometry,
+                    r.quads.fills);
+
     if (base > 0) {
         std::printf("render 1080x2340 / 480x854 %.2f (pixels %.2f)\n", phone / base, 1080.0 * 2340 / (480.0 * 854));
         std::printf("render 360x640 / 480x854 %.2f\n", small / base);

@@ -55,3 +55,53 @@ TEST(PixelBlendTest, AShadeComesOutAsSdlBlendsIt) {
 }
 
 } // namespace
+
+// A picture blended in place must come out exactly as SDL's software renderer draws it: every
+// alpha over every pair of channel values (the alpha channel under it varied too), in rows whose
+// length is not a multiple of the four pixels done at once, four at a time all clear or all opaque
+// (which are skipped or copied whole), and pitches wider than the rows on both sides.
+TEST(PixelBlendTest, APictureComesOutAsSdlDrawsIt) {
+    constexpr int kWidth = 1021, kHeight = 64 * 4, kPitch = 1024, kPicturePitch = 1030;
+    std::mt19937 random(11);
+    std::vector<uint32_t> under(size_t(kPitch) * kHeight), picture(size_t(kPicturePitch) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            // Alpha and the picture's channels run through every value across a row; the frame's
+            // step down the rows. Every fourth band of rows is in runs of four clear or opaque.
+            uint32_t a = uint32_t(x) & 255u;
+            if (y / 64 == 3) a = (x / 4) % 3 == 0 ? 0 : (x / 4) % 3 == 1 ? 255 : a;
+            const uint32_t s = uint32_t(y * 4 + x / 256) & 255u, d = uint32_t(y) & 255u;
+            picture[size_t(y) * kPicturePitch + x] = a << 24 | s << 16 | (255 - s) << 8 | (s * 7 & 255u);
+            under[size_t(y) * kPitch + x] = (random() & 0xff000000u) | d << 16 | (d * 5 & 255u) << 8 | (255 - d);
+        }
+    std::vector<uint32_t> ours = under, sdls = under;
+    blendPictureOver(ours.data(), kPitch * 4, picture.data(), kPicturePitch * 4, kWidth, kHeight);
+
+    SDL_Surface* into =
+        SDL_CreateRGBSurfaceWithFormatFrom(sdls.data(), kWidth, kHeight, 32, kPitch * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), kWidth, kHeight, 32, kPicturePitch * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(into && from) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(into);
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, from);
+    ASSERT_TRUE(texture) << SDL_GetError();
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    ASSERT_EQ(SDL_RenderCopy(renderer, texture, nullptr, nullptr), 0) << SDL_GetError();
+    SDL_RenderPresent(renderer);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(into);
+
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kPitch; ++x) {
+            const size_t i = size_t(y) * kPitch + x;
+            const uint32_t want = x < kWidth ? sdls[i] : under[i];
+            if (ours[i] != want && ++wrong <= 5)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << picture[size_t(y) * kPicturePitch + x]
+                              << " over " << under[i] << " came out " << ours[i] << ", not " << want;
+        }
+    EXPECT_EQ(wrong, 0);
+}

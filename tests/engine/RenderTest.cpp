@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using namespace stage;
@@ -481,6 +482,81 @@ TEST_F(RenderTest, AStretchedSeeThroughPictureDrawsItsColoursInsideItsClip) {
         }
         SDL_FreeSurface(png);
     }
+    Stage::get().setRenderer(nullptr);
+    renderer = nullptr;
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(RenderTest, PicturesCopiedStraightIntoTheFrameComeOutAsSdlDrawsThem) {
+    // One pixel a unit. A see-through picture (every alpha across it) and an opaque one, drawn at
+    // their own size: one hanging off the top left corner, one cut by a clip, one whole. Drawn
+    // offscreen, they are copied into the frame by the renderer itself; in a window, by SDL. The
+    // two frames must match pixel for pixel.
+    Image shaded(70, 50), solid(30, 20);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 70; ++x) {
+            uint8_t* px = shaded.rgba.data() + (size_t(y) * 70 + size_t(x)) * 4;
+            px[0] = uint8_t(x * 3), px[1] = uint8_t(255 - y * 5), px[2] = uint8_t(x * y);
+            px[3] = uint8_t((x * 37 + y * 11) % 256);
+        }
+    for (size_t i = 0; i < solid.rgba.size(); i += 4)
+        solid.rgba[i] = 200, solid.rgba[i + 1] = uint8_t(i), solid.rgba[i + 2] = 40, solid.rgba[i + 3] = 255;
+    RefPtr<Texture> seeThrough = Texture::create(shaded, ""), opaque = Texture::create(solid, "");
+    scene->removeAllChildren();
+    scene->addChild(ColorLayer::create({30, 90, 160, 255}), -1);
+    ClipNode* clip = ClipNode::create({200, 300, 45, 33});
+    scene->addChild(clip);
+    auto add = [&](Node* parent, Texture* texture, Vec2 at) {
+        Sprite* s = Sprite::createWithTexture(texture);
+        s->setAnchorPoint({0, 0});
+        s->setPosition(at);
+        parent->addChild(s);
+    };
+    add(scene, seeThrough.get(), {-23, 800 - 31}); // off the left and the top
+    add(clip, seeThrough.get(), {190, 290});
+    add(clip, opaque.get(), {230, 320});
+    add(scene, seeThrough.get(), {300, 100});
+    add(scene, opaque.get(), {460, -7}); // off the right and the bottom
+    Stage::get().setWindowPixels(480, 800);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 480, 800, SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window) << SDL_GetError();
+    SDL_Surface* shots[2] = {};
+    for (bool inWindow : {false, true}) {
+        Stage::get().setRenderer(inWindow ? SdlRenderer::createForWindow(window, false)
+                                          : SdlRenderer::createOffscreen(480, 800));
+        renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+        ASSERT_TRUE(renderer);
+        frames(2);
+        EXPECT_EQ(renderer->lastFrameStats().inPlace, inWindow ? 0 : 5);
+        const std::string shot = (std::filesystem::temp_directory_path() /
+                                  ("stage-in-place-" + std::to_string(getpid()) + ".png"))
+                                     .string();
+        ASSERT_TRUE(renderer->saveScreenshot(shot));
+        shots[inWindow] = IMG_Load(shot.c_str());
+        std::filesystem::remove(shot);
+        ASSERT_TRUE(shots[inWindow]);
+    }
+    // Compared as RGB: a window's frame has no alpha to keep.
+    SDL_Surface* rgb[2] = {SDL_ConvertSurfaceFormat(shots[0], SDL_PIXELFORMAT_RGB24, 0),
+                           SDL_ConvertSurfaceFormat(shots[1], SDL_PIXELFORMAT_RGB24, 0)};
+    ASSERT_TRUE(rgb[0] && rgb[1]);
+    int differ = 0;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 480; ++x) {
+            const uint8_t* ours = static_cast<uint8_t*>(rgb[0]->pixels) + y * rgb[0]->pitch + x * 3;
+            const uint8_t* sdls = static_cast<uint8_t*>(rgb[1]->pixels) + y * rgb[1]->pitch + x * 3;
+            if (std::memcmp(ours, sdls, 3) != 0 && ++differ <= 5)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << int(ours[0]) << "," << int(ours[1]) << ","
+                              << int(ours[2]) << ", SDL " << int(sdls[0]) << "," << int(sdls[1]) << "," << int(sdls[2]);
+        }
+    for (SDL_Surface* s : rgb)
+        SDL_FreeSurface(s);
+    EXPECT_EQ(differ, 0);
+    for (SDL_Surface* shot : shots)
+        SDL_FreeSurface(shot);
     Stage::get().setRenderer(nullptr);
     renderer = nullptr;
     SDL_DestroyWindow(window);

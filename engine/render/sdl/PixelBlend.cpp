@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,7 +24,76 @@ uint32_t blendOne(uint32_t d, uint32_t s, uint32_t a) {
     return d1 | d2 | kOpaque;
 }
 
+// A picture's pixel over the frame's, one channel at a time.
+uint32_t blendPixel(uint32_t d, uint32_t s) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t sc = shift == 24 ? 255 : s >> shift & 0xffu, dc = d >> shift & 0xffu;
+        out |= ((sc * a >> 8) + (dc * (255 - a) >> 8)) << shift;
+    }
+    return out;
+}
+
+template <class T> T* rowAt(T* first, int pitchBytes, int y) {
+    using Byte = std::conditional_t<std::is_const_v<T>, const uint8_t, uint8_t>;
+    return reinterpret_cast<T*>(reinterpret_cast<Byte*>(first) + std::ptrdiff_t(y) * pitchBytes);
+}
+
 } // namespace
+
+void blendPictureOver(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes, int width,
+                      int height) {
+    if (!pixels || !picture || width <= 0 || height <= 0) return;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphas = _mm_set1_epi32(int32_t(kOpaque));
+    // The alpha channel is weighed by 255 where the colours are by a; the frame's by 255 - a.
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    auto blendTwo = [&](__m128i s, __m128i d) {
+        // Each pixel's alpha into all four of its lanes.
+        __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i weight = _mm_or_si128(_mm_andnot_si128(alphaLane, a), alphaLane);
+        const __m128i mine = _mm_srli_epi16(_mm_mullo_epi16(s, weight), 8);
+        const __m128i under = _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8);
+        return _mm_add_epi16(mine, under);
+    };
+#endif
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = rowAt(pixels, pitchBytes, y);
+        const uint32_t* from = rowAt(picture, picturePitchBytes, y);
+        int x = 0;
+#if defined(__SSE2__)
+        // Four at a time: four all clear are skipped and four all opaque copied, as most of a
+        // sprite's pixels are.
+        for (; x + 4 <= width; x += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+            const __m128i a = _mm_and_si128(s, alphas);
+            const __m128i clear = _mm_cmpeq_epi32(a, zero), opaque = _mm_cmpeq_epi32(a, alphas);
+            if (_mm_movemask_epi8(clear) == 0xffff) continue;
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            if (_mm_movemask_epi8(opaque) == 0xffff) {
+                _mm_storeu_si128(at, s);
+                continue;
+            }
+            const __m128i d = _mm_loadu_si128(at);
+            const __m128i low = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+            const __m128i high = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+            __m128i out = _mm_packus_epi16(low, high);
+            // Alpha 255 takes the picture's pixel, alpha 0 keeps the frame's.
+            out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, out));
+            out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+            _mm_storeu_si128(at, out);
+        }
+#endif
+        for (; x < width; ++x)
+            row[x] = blendPixel(row[x], from[x]);
+    }
+}
 
 void blendColourOver(uint32_t* pixels, int pitchBytes, int width, int height, Color4 colour) {
     if (!pixels || width <= 0 || height <= 0) return;

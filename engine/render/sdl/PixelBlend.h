@@ -12,4 +12,12 @@ namespace stage {
 // the whole frame then costs a fraction of what going through SDL does, and looks the same.
 void blendColourOver(uint32_t* pixels, int pitchBytes, int width, int height, Color4 colour);
 
+// Draws rows of ARGB8888 pixels over others, each by its own alpha, with the arithmetic SDL's
+// software renderer blends a picture with: a pixel with alpha 0 leaves what is under it, one with
+// alpha 255 replaces it, and any other makes each colour channel s * a / 256 + d * (255 - a) / 256
+// (each rounded down) and the alpha 255 * a / 256 + d * (255 - a) / 256. Drawing a picture this
+// way, straight into the frame, costs a fraction of what SDL's own blit does, and looks the same.
+void blendPictureOver(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes, int width,
+                      int height);
+
 } // namespace stage

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace stage {
@@ -350,6 +351,8 @@ void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, SDL_FR
     const bool stretched = to.w != float(from.w) || to.h != float(from.h);
     if (flip != 0)
         SDL_RenderCopyExF(renderer_, tex, &from, &to, 0, nullptr, SDL_RendererFlip(flip));
+    else if (!stretched && !modulated && copyInPlace(tex, from, to, unblended))
+        ++stats_.inPlace;
     else if (!stretched || unblended || modulated || !software_ || !stretchInTwo(tex, from, to))
         SDL_RenderCopyF(renderer_, tex, &from, &to);
     ++stats_.copies;
@@ -516,6 +519,42 @@ bool SdlRenderer::fillInPlace(const SDL_FRect& to, Color4 color) {
     auto* first = static_cast<uint8_t*>(surface_->pixels) + std::ptrdiff_t(area.y) * surface_->pitch + area.x * 4;
     blendColourOver(reinterpret_cast<uint32_t*>(first), surface_->pitch, area.w, area.h, color);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return true;
+}
+
+bool SdlRenderer::copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended) {
+    if (window_ || !surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        SDL_GetRenderTarget(renderer_) != nullptr)
+        return false;
+    int texW = 0, texH = 0, access = 0;
+    if (SDL_QueryTexture(tex, nullptr, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        from.x < 0 || from.y < 0 || from.x + from.w > texW || from.y + from.h > texH)
+        return false;
+    // Where SDL would put it (it drops the fraction), cut to the screen and the clip.
+    const SDL_Rect at{int(to.x), int(to.y), from.w, from.h};
+    SDL_Rect area{0, 0, pixelWidth_, pixelHeight_};
+    if (!clips_.empty() && !SDL_IntersectRect(&area, &clips_.back(), &area)) return true;
+    if (!SDL_IntersectRect(&at, &area, &area)) return true;
+    const SDL_Rect part{from.x + area.x - at.x, from.y + area.y - at.y, area.w, area.h};
+    // What SDL has queued lands first.
+    if (SDL_RenderFlush(renderer_) != 0) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, &part, &pixels, &pitch) != 0) return false;
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
+        SDL_UnlockTexture(tex);
+        return false;
+    }
+    auto* into = static_cast<uint8_t*>(surface_->pixels) + std::ptrdiff_t(area.y) * surface_->pitch + area.x * 4;
+    if (unblended)
+        for (int y = 0; y < area.h; ++y)
+            std::memcpy(into + std::ptrdiff_t(y) * surface_->pitch,
+                        static_cast<const uint8_t*>(pixels) + std::ptrdiff_t(y) * pitch, size_t(area.w) * 4);
+    else
+        blendPictureOver(reinterpret_cast<uint32_t*>(into), surface_->pitch, static_cast<const uint32_t*>(pixels),
+                         pitch, area.w, area.h);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    SDL_UnlockTexture(tex);
     return true;
 }
 
