@@ -105,3 +105,50 @@ TEST(PixelBlendTest, APictureComesOutAsSdlDrawsIt) {
         }
     EXPECT_EQ(wrong, 0);
 }
+
+// Tinted and faded, the same: every alpha of the picture's under a few fades and tints, against
+// SDL's software renderer with its colour and alpha modulation set alike.
+TEST(PixelBlendTest, ATintedOrFadedPictureComesOutAsSdlDrawsIt) {
+    constexpr int kWidth = 511, kHeight = 96, kPitch = 515;
+    std::mt19937 random(5);
+    std::vector<uint32_t> under(size_t(kPitch) * kHeight), picture(size_t(kPitch) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kPitch; ++x) {
+            // Every alpha across a row, four clear in a row now and then, random colours.
+            uint32_t a = uint32_t(x + y) & 255u;
+            if (x / 4 % 9 == 0) a = 0;
+            picture[size_t(y) * kPitch + x] = a << 24 | (random() & 0xffffffu);
+            under[size_t(y) * kPitch + x] = random();
+        }
+    const Color4 tints[] = {{255, 255, 255, 128}, {80, 80, 80, 255}, {255, 0, 140, 7}, {1, 254, 255, 254}};
+    for (Color4 tint : tints) {
+        std::vector<uint32_t> ours = under, sdls = under;
+        blendTintedPictureOver(ours.data(), kPitch * 4, picture.data(), kPitch * 4, kWidth, kHeight, tint);
+        SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(sdls.data(), kWidth, kHeight, 32, kPitch * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), kWidth, kHeight, 32, kPitch * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_TRUE(into && from) << SDL_GetError();
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(into);
+        SDL_Texture* texture = renderer ? SDL_CreateTextureFromSurface(renderer, from) : nullptr;
+        ASSERT_TRUE(texture) << SDL_GetError();
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+        ASSERT_EQ(SDL_RenderCopy(renderer, texture, nullptr, nullptr), 0) << SDL_GetError();
+        SDL_RenderPresent(renderer);
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(into);
+        int wrong = 0;
+        for (size_t i = 0; i < ours.size(); ++i) {
+            const uint32_t want = int(i % kPitch) < kWidth ? sdls[i] : under[i];
+            if (ours[i] != want && ++wrong <= 3)
+                ADD_FAILURE() << "tint " << int(tint.r) << "," << int(tint.g) << "," << int(tint.b) << " fade "
+                              << int(tint.a) << ": " << std::hex << picture[i] << " over " << under[i]
+                              << " came out " << ours[i] << ", not " << want;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}

@@ -490,9 +490,9 @@ TEST_F(RenderTest, AStretchedSeeThroughPictureDrawsItsColoursInsideItsClip) {
 
 TEST_F(RenderTest, PicturesCopiedStraightIntoTheFrameComeOutAsSdlDrawsThem) {
     // One pixel a unit. A see-through picture (every alpha across it) and an opaque one, drawn at
-    // their own size: one hanging off the top left corner, one cut by a clip, one whole. Drawn
-    // offscreen, they are copied into the frame by the renderer itself; in a window, by SDL. The
-    // two frames must match pixel for pixel.
+    // their own size: one hanging off the top left corner, one cut by a clip, one whole, one faded
+    // and one tinted and faded. Drawn offscreen, they are copied into the frame by the renderer
+    // itself; in a window, by SDL. The two frames must match pixel for pixel.
     Image shaded(70, 50), solid(30, 20);
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 70; ++x) {
@@ -512,12 +512,17 @@ TEST_F(RenderTest, PicturesCopiedStraightIntoTheFrameComeOutAsSdlDrawsThem) {
         s->setAnchorPoint({0, 0});
         s->setPosition(at);
         parent->addChild(s);
+        return s;
     };
     add(scene, seeThrough.get(), {-23, 800 - 31}); // off the left and the top
     add(clip, seeThrough.get(), {190, 290});
     add(clip, opaque.get(), {230, 320});
     add(scene, seeThrough.get(), {300, 100});
     add(scene, opaque.get(), {460, -7}); // off the right and the bottom
+    add(scene, seeThrough.get(), {100, 500})->setOpacity(90);
+    Sprite* tinted = add(scene, seeThrough.get(), {120, 520});
+    tinted->setOpacity(200);
+    tinted->setColor({80, 200, 30});
     Stage::get().setWindowPixels(480, 800);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -530,7 +535,7 @@ TEST_F(RenderTest, PicturesCopiedStraightIntoTheFrameComeOutAsSdlDrawsThem) {
         renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
         ASSERT_TRUE(renderer);
         frames(2);
-        EXPECT_EQ(renderer->lastFrameStats().inPlace, inWindow ? 0 : 5);
+        EXPECT_EQ(renderer->lastFrameStats().inPlace, inWindow ? 0 : 7);
         const std::string shot = (std::filesystem::temp_directory_path() /
                                   ("stage-in-place-" + std::to_string(getpid()) + ".png"))
                                      .string();

@@ -37,6 +37,18 @@ uint32_t blendPixel(uint32_t d, uint32_t s) {
     return out;
 }
 
+// A tinted and faded picture's pixel over the frame's.
+uint32_t blendTintedPixel(uint32_t d, uint32_t s, Color4 tint) {
+    const uint32_t a = (s >> 24) * tint.a / 255;
+    const uint32_t tints[3] = {tint.b, tint.g, tint.r};
+    uint32_t out = (a + (255 - a) * (d >> 24) / 255) << 24;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t sc = (s >> (8 * c) & 0xffu) * tints[c] / 255 * a / 255, dc = d >> (8 * c) & 0xffu;
+        out |= (sc + (255 - a) * dc / 255) << (8 * c);
+    }
+    return out;
+}
+
 template <class T> T* rowAt(T* first, int pitchBytes, int y) {
     using Byte = std::conditional_t<std::is_const_v<T>, const uint8_t, uint8_t>;
     return reinterpret_cast<T*>(reinterpret_cast<Byte*>(first) + std::ptrdiff_t(y) * pitchBytes);
@@ -92,6 +104,50 @@ void blendPictureOver(uint32_t* pixels, int pitchBytes, const uint32_t* picture,
 #endif
         for (; x < width; ++x)
             row[x] = blendPixel(row[x], from[x]);
+    }
+}
+
+void blendTintedPictureOver(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes,
+                            int width, int height, Color4 tint) {
+    if (!pixels || !picture || width <= 0 || height <= 0 || tint.a == 0) return;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphas = _mm_set1_epi32(int32_t(kOpaque));
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i tints = _mm_set_epi16(255, tint.r, tint.g, tint.b, 255, tint.r, tint.g, tint.b);
+    const __m128i fade = _mm_set1_epi16(tint.a);
+    // x / 255 rounded down, for any x up to 255 * 255: the high half of x * 0x8081, over 128.
+    const __m128i by255 = _mm_set1_epi16(int16_t(0x8081));
+    auto over255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, by255), 7); };
+    auto blendTwo = [&](__m128i s, __m128i d) {
+        const __m128i tinted = over255(_mm_mullo_epi16(s, tints));
+        __m128i a = _mm_shufflelo_epi16(tinted, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        a = over255(_mm_mullo_epi16(a, fade));
+        // The colours weighed by the faded alpha; the alpha lane comes out as that alpha.
+        const __m128i colours = _mm_or_si128(_mm_andnot_si128(alphaLane, tinted), alphaLane);
+        const __m128i weighed = over255(_mm_mullo_epi16(colours, a));
+        return _mm_add_epi16(weighed, over255(_mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
+    };
+#endif
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = rowAt(pixels, pitchBytes, y);
+        const uint32_t* from = rowAt(picture, picturePitchBytes, y);
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= width; x += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphas), zero)) == 0xffff) continue;
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            const __m128i d = _mm_loadu_si128(at);
+            const __m128i low = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+            const __m128i high = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; x < width; ++x)
+            row[x] = blendTintedPixel(row[x], from[x], tint);
     }
 }
 

@@ -20,4 +20,11 @@ void blendColourOver(uint32_t* pixels, int pitchBytes, int width, int height, Co
 void blendPictureOver(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes, int width,
                       int height);
 
+// The same for a picture tinted and faded as it is drawn (SDL's colour and alpha modulation), with
+// the arithmetic SDL uses then: each colour channel of the picture is s * tint / 255, its alpha
+// a * fade / 255 and its colours then s * a / 255, and each channel of the frame becomes
+// s + (255 - a) * d / 255 (the alpha a + (255 - a) * d / 255), every division rounded down.
+void blendTintedPictureOver(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes,
+                            int width, int height, Color4 tint);
+
 } // namespace stage

@@ -351,7 +351,7 @@ void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, SDL_FR
     const bool stretched = to.w != float(from.w) || to.h != float(from.h);
     if (flip != 0)
         SDL_RenderCopyExF(renderer_, tex, &from, &to, 0, nullptr, SDL_RendererFlip(flip));
-    else if (!stretched && !modulated && copyInPlace(tex, from, to, unblended))
+    else if (!stretched && copyInPlace(tex, from, to, unblended, modulated))
         ++stats_.inPlace;
     else if (!stretched || unblended || modulated || !software_ || !stretchInTwo(tex, from, to))
         SDL_RenderCopyF(renderer_, tex, &from, &to);
@@ -522,9 +522,15 @@ bool SdlRenderer::fillInPlace(const SDL_FRect& to, Color4 color) {
     return true;
 }
 
-bool SdlRenderer::copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended) {
+bool SdlRenderer::copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended,
+                              bool modulated) {
+    // (An opaque picture tinted is left to SDL: its tints are made into copies of their own.)
     if (window_ || !surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-        SDL_GetRenderTarget(renderer_) != nullptr)
+        SDL_GetRenderTarget(renderer_) != nullptr || (unblended && modulated))
+        return false;
+    Color4 tint{255, 255, 255, 255};
+    if (modulated && (SDL_GetTextureColorMod(tex, &tint.r, &tint.g, &tint.b) != 0 ||
+                      SDL_GetTextureAlphaMod(tex, &tint.a) != 0))
         return false;
     int texW = 0, texH = 0, access = 0;
     if (SDL_QueryTexture(tex, nullptr, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
@@ -550,6 +556,9 @@ bool SdlRenderer::copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_
         for (int y = 0; y < area.h; ++y)
             std::memcpy(into + std::ptrdiff_t(y) * surface_->pitch,
                         static_cast<const uint8_t*>(pixels) + std::ptrdiff_t(y) * pitch, size_t(area.w) * 4);
+    else if (modulated)
+        blendTintedPictureOver(reinterpret_cast<uint32_t*>(into), surface_->pitch,
+                               static_cast<const uint32_t*>(pixels), pitch, area.w, area.h, tint);
     else
         blendPictureOver(reinterpret_cast<uint32_t*>(into), surface_->pitch, static_cast<const uint32_t*>(pixels),
                          pitch, area.w, area.h);

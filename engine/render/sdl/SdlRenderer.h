@@ -135,11 +135,13 @@ private:
     // A see-through fill blended straight into the offscreen frame, eight channels at a time, with
     // SDL's own arithmetic (false where the frame is not ours to write: a window's).
     bool fillInPlace(const SDL_FRect& to, Color4 color);
-    // A copy drawn at its own size, neither tinted, faded nor mirrored, copied or blended straight
-    // into the offscreen frame with SDL's own arithmetic (see blendPictureOver()): SDL's blit
-    // blends a pixel at a time and costs about three times as much. False where the frame is not
-    // ours to write (a window's) or the copy's pixels cannot be read: SDL then draws it.
-    bool copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended);
+    // A copy drawn at its own size and not mirrored, copied or blended straight into the offscreen
+    // frame with SDL's own arithmetic (see blendPictureOver(); tinted or faded by the texture's
+    // colour and alpha modulation, blendTintedPictureOver()): SDL's blit blends a pixel at a time
+    // and costs about three times as much, and several times that tinted or faded. False where
+    // the frame is not ours to write (a window's) or the copy's pixels cannot be read: SDL then
+    // draws it.
+    bool copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended, bool modulated);
     // A see-through fill on the software renderer in a window: SDL blends a filled rectangle a
     // pixel at a time in the slowest way it has (a full-screen shade took 2 ms at 480x854, 13 at
     // 1080x2340), but blends an opaque picture under a global alpha several times faster. So the
