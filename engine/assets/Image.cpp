@@ -7,7 +7,25 @@
 #include <cstring>
 #include <fstream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace stage {
+
+namespace {
+#if defined(__SSE2__)
+uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+// The alpha lane of four floats.
+__m128i alphaMask() {
+    return _mm_set_epi32(-1, 0, 0, 0);
+}
+#endif
+} // namespace
 
 bool readImageSize(const std::string& path, int& width, int& height) {
     // The signature, then the first chunk, which must be IHDR: length, type, width, height.
@@ -95,7 +113,23 @@ void RowResampler::add(const uint8_t* s) {
         if (k < 0 || k >= int(t.weights.size())) continue;
         const float wk = t.weights[size_t(k)];
         float* column = open_[n].data();
-        for (int x = 0; x < fromW_; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // A pixel's four channels at once, each summed exactly as alone: its colours times its
+        // weighted alpha, and the weighted alpha itself (one times it).
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 colourOne = _mm_set_ps(1, 0, 0, 0);
+        for (; x < fromW_; ++x) {
+            const __m128i px = _mm_unpacklo_epi16(
+                _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(load32(s + x * 4))), zero), zero);
+            __m128 c = _mm_cvtepi32_ps(px);
+            const __m128 a = _mm_set1_ps(float(s[x * 4 + 3]) * wk);
+            c = _mm_or_ps(_mm_andnot_ps(_mm_castsi128_ps(alphaMask()), c), colourOne);
+            float* at = &column[size_t(x) * 4];
+            _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_mul_ps(c, a)));
+        }
+#endif
+        for (; x < fromW_; ++x) {
             const float a = s[x * 4 + 3] * wk;
             float* c = &column[size_t(x) * 4];
             c[0] += s[x * 4] * a;
@@ -113,20 +147,37 @@ void RowResampler::add(const uint8_t* s) {
     }
 }
 
+namespace {
+// The nearest whole number to a sum that cannot be negative (of non-negative pixels under
+// non-negative weights), halves rounded up: as std::lround rounds it, without the library call
+// that took a tenth of loading a screen's pictures. In double the half is added exactly.
+long roundUp(float v) {
+    return long(double(v) + 0.5);
+}
+} // namespace
+
 void RowResampler::finishRow(int y, const std::vector<float>& column) {
     uint8_t* o = out_.row(y);
     for (int x = 0; x < out_.width; ++x) {
         const Taps& u = across_[size_t(x)];
         float px[4] = {0, 0, 0, 0};
+#if defined(__SSE2__)
+        __m128 sum = _mm_setzero_ps();
+        for (size_t k = 0; k < u.weights.size(); ++k)
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&column[(size_t(u.first) + k) * 4]),
+                                             _mm_set1_ps(u.weights[k])));
+        _mm_storeu_ps(px, sum);
+#else
         for (size_t k = 0; k < u.weights.size(); ++k) {
             const float* c = &column[(size_t(u.first) + k) * 4];
             for (int ch = 0; ch < 4; ++ch)
                 px[ch] += c[ch] * u.weights[k];
         }
+#endif
         const float a = std::clamp(px[3], 0.0f, 255.0f);
-        o[x * 4 + 3] = uint8_t(std::lround(a));
+        o[x * 4 + 3] = uint8_t(roundUp(a));
         for (int ch = 0; ch < 3; ++ch)
-            o[x * 4 + ch] = a > 0 ? uint8_t(std::clamp(std::lround(px[ch] / a), 0L, 255L)) : 0;
+            o[x * 4 + ch] = a > 0 ? uint8_t(std::clamp(roundUp(px[ch] / a), 0L, 255L)) : 0;
     }
 }
 
