@@ -8,6 +8,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace stage {
 
 namespace {
@@ -22,20 +26,41 @@ constexpr int kBandsAtLeast = 4;
 // does fastest: `width` pixels from column `left`, after `lead` copies of each row's first pixel
 // (so that a filter reaching past the edge finds the edge), with the tint multiplied in as SDL
 // modulates colours.
-void toFramePixels(const Image& image, int left, int top, int width, int rows, int lead, Color3 tint,
-                   std::vector<uint32_t>& out) {
-    const size_t stride = size_t(width + lead);
-    out.resize(stride * size_t(rows));
+// `out` holds the rows `stride` pixels apart.
+void toFramePixels(const Image& image, int left, int top, int width, int rows, int lead, Color3 tint, uint32_t* out,
+                   size_t stride) {
     const bool tinted = tint != Color3::white();
+#if defined(__SSE2__)
+    // Four pixels at a time: red and blue change places (and are tinted first, in 16 bits).
+    const __m128i greenAlpha = _mm_set1_epi32(int32_t(0xff00ff00u)), low = _mm_set1_epi32(0xff);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tints = _mm_set_epi16(255, tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r);
+    const __m128i by255 = _mm_set1_epi16(int16_t(0x8081)); // x / 255 = (x * 0x8081) >> 23
+    auto tintTwo = [&](__m128i px) {
+        return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(px, tints), by255), 7);
+    };
+#endif
     for (int y = 0; y < rows; ++y) {
         const uint8_t* in = image.row(top + y) + size_t(left) * 4;
-        uint32_t* line = &out[size_t(y) * stride] + lead;
+        uint32_t* line = out + size_t(y) * stride + lead;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= width; x += 4, in += 16) {
+            __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            if (tinted)
+                px = _mm_packus_epi16(tintTwo(_mm_unpacklo_epi8(px, zero)), tintTwo(_mm_unpackhi_epi8(px, zero)));
+            const __m128i swapped = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(px, low), 16),
+                                                 _mm_and_si128(_mm_srli_epi32(px, 16), low));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x),
+                             _mm_or_si128(_mm_and_si128(px, greenAlpha), swapped));
+        }
+#endif
         if (tinted)
-            for (int x = 0; x < width; ++x, in += 4)
+            for (; x < width; ++x, in += 4)
                 line[x] = uint32_t(in[3]) << 24 | uint32_t(in[0] * tint.r / 255) << 16 |
                           uint32_t(in[1] * tint.g / 255) << 8 | uint32_t(in[2] * tint.b / 255);
         else
-            for (int x = 0; x < width; ++x, in += 4)
+            for (; x < width; ++x, in += 4)
                 line[x] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[2]);
         for (int x = 1; x <= lead; ++x)
             line[-x] = line[0];
@@ -194,9 +219,10 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
     // The pixels go over a band of rows at a time, so no second full copy of them is made here.
     // Each SDL texture is made as the rows reach it: the whole copy's at once, or a band's.
     std::vector<uint32_t> band;
+    const bool software = isSoftware(renderer);
     while (rows_ < height_) {
         if (rows_ >= madeRows_) {
-            if (!texture_) plan(isSoftware(renderer), texture);
+            if (!texture_) plan(software, texture);
             const int64_t cost = int64_t(width_) * bandHeight(isBanded() ? rows_ / bandRows_ : 0);
             if (!wait && cost > budget && budget < share) return false;
             if (!create(renderer, texture, smooth, rows_)) return true;
@@ -206,11 +232,22 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         SDL_Texture* into = bandAt(rows_);
         const int bandTop = isBanded() ? rows_ / bandRows_ * bandRows_ : 0;
         const int rows = std::min(kBand, madeRows_ - rows_);
-        toFramePixels(pixels, left, top + rows_, width_, rows, lead_, tint_, band);
         const SDL_Rect part{0, rows_ - bandTop, width_ + lead_, rows};
-        if (SDL_UpdateTexture(into, &part, band.data(), (width_ + lead_) * 4) != 0) {
-            fail(texture.getFileName());
-            return true;
+        // The software renderer's texture is written where it lies; a GPU's is sent from a band.
+        void* locked = nullptr;
+        int pitch = 0;
+        if (software && SDL_LockTexture(into, &part, &locked, &pitch) == 0) {
+            toFramePixels(pixels, left, top + rows_, width_, rows, lead_, tint_, static_cast<uint32_t*>(locked),
+                          size_t(pitch) / 4);
+            SDL_UnlockTexture(into);
+        } else {
+            band.resize(size_t(width_ + lead_) * size_t(rows));
+            toFramePixels(pixels, left, top + rows_, width_, rows, lead_, tint_, band.data(),
+                          size_t(width_ + lead_));
+            if (SDL_UpdateTexture(into, &part, band.data(), (width_ + lead_) * 4) != 0) {
+                fail(texture.getFileName());
+                return true;
+            }
         }
         rows_ += rows;
         budget -= int64_t(width_) * rows;
