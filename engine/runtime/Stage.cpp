@@ -27,7 +27,15 @@ Stage::Stage() {
     reset();
 }
 
-Stage::~Stage() = default;
+Stage::~Stage() {
+    // At the process's end the stage goes with the other statics, perhaps with a scene still
+    // running. Its nodes take their timers and actions off the scheduler and the action manager as
+    // they go, so they go first, while those are still here.
+    waitingLayers_.clear();
+    pending_ = nullptr;
+    outgoing_ = nullptr;
+    running_ = nullptr;
+}
 
 void Stage::setRenderer(std::unique_ptr<Renderer> r) {
     renderer_ = std::move(r);

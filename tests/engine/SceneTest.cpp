@@ -1,5 +1,9 @@
 #include "StageFixture.h"
 
+#include "stage/actions/Actions.h"
+
+#include <cstdlib>
+
 using namespace stage;
 
 namespace {
@@ -88,4 +92,20 @@ TEST_F(StageTest, VisibleHeightFollowsTheWindowAspect) {
 TEST_F(StageTest, NullChildIsIgnored) {
     scene->addChild(nullptr);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+// A process may end with a scene still running (a host that exits without tearing down): the stage
+// goes with the other statics, and its scenes, whose nodes take their timers and actions off the
+// stage's lists, must go before those lists do.
+TEST_F(StageTest, TheProcessEndsCleanlyWithAScenesTimersAndActionsStillQueued) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no workers' threads forked away
+    EXPECT_EXIT(
+        {
+            scene->scheduleOnce([](float) {}, 5.0f, "later");
+            scene->addChild(Node::create());
+            scene->getChildren().front()->runAction(MoveBy::create(5.0f, {10, 0}));
+            frames(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
