@@ -152,3 +152,82 @@ TEST(PixelBlendTest, ATintedOrFadedPictureComesOutAsSdlDrawsIt) {
         EXPECT_EQ(wrong, 0);
     }
 }
+
+// A picture drawn at another size, against SDL's software renderer drawing it so: stretched and
+// blended straight in (tinted or not), stretched into a picture of its own and that blended in (as
+// the renderer does for big see-through quads; only part of it drawn, as a clip would leave it), and
+// stretched opaque.
+TEST(PixelBlendTest, AStretchedPictureComesOutAsSdlDrawsIt) {
+    constexpr int kPictureW = 53, kPictureH = 37, kW = 320, kH = 240;
+    std::mt19937 random(13);
+    std::vector<uint32_t> picture(size_t(kPictureW) * kPictureH), under(size_t(kW) * kH);
+    for (uint32_t& p : picture) {
+        p = random();
+        if (random() % 4 == 0) p |= 0xff000000u;
+        if (random() % 4 == 0) p &= 0xffffffu;
+    }
+    for (uint32_t& p : under)
+        p = random();
+    struct Case {
+        const char* what;
+        StretchedBlend how;
+        int w, h; // drawn
+        Color4 tint;
+        SDL_Rect part; // of the drawn rectangle
+    };
+    const Color4 white{255, 255, 255, 255};
+    for (const Case& c : {Case{"grown", StretchedBlend::Straight, 131, 90, white, {0, 0, 131, 90}},
+                          Case{"shrunk", StretchedBlend::Straight, 20, 14, white, {0, 0, 20, 14}},
+                          Case{"tinted", StretchedBlend::Straight, 77, 100, {80, 200, 30, 150}, {0, 0, 77, 100}},
+                          Case{"after", StretchedBlend::AfterStretching, 250, 181, white, {0, 0, 250, 181}},
+                          Case{"after, in part", StretchedBlend::AfterStretching, 250, 181, white, {17, 9, 100, 120}},
+                          Case{"opaque", StretchedBlend::Copied, 111, 99, white, {0, 0, 111, 99}}}) {
+        SCOPED_TRACE(c.what);
+        constexpr int kX = 30, kY = 20; // where the drawn rectangle's corner lands
+        std::vector<uint32_t> ours = under, sdls = under;
+        uint32_t* at = ours.data() + size_t(kY + c.part.y) * kW + kX + c.part.x;
+        drawStretchedPicture(at, kW * 4, picture.data(), kPictureW * 4, kPictureW, kPictureH, c.w, c.h, c.part.x,
+                             c.part.y, c.part.w, c.part.h, c.how, c.tint);
+
+        SDL_Surface* into =
+            SDL_CreateRGBSurfaceWithFormatFrom(sdls.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), kPictureW, kPictureH, 32,
+                                                               kPictureW * 4, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_TRUE(into && from) << SDL_GetError();
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(into);
+        SDL_Texture* texture = renderer ? SDL_CreateTextureFromSurface(renderer, from) : nullptr;
+        ASSERT_TRUE(texture) << SDL_GetError();
+        const SDL_Rect drawn{kX, kY, c.w, c.h};
+        if (c.how == StretchedBlend::AfterStretching) {
+            SDL_Texture* scratch =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, c.w, c.h);
+            ASSERT_TRUE(scratch) << SDL_GetError();
+            SDL_SetRenderTarget(renderer, scratch);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
+            const SDL_Rect clip{kX + c.part.x, kY + c.part.y, c.part.w, c.part.h};
+            SDL_RenderSetClipRect(renderer, &clip);
+            SDL_RenderCopy(renderer, scratch, nullptr, &drawn);
+            SDL_RenderPresent(renderer);
+            SDL_DestroyTexture(scratch);
+        } else {
+            SDL_SetTextureBlendMode(texture,
+                                    c.how == StretchedBlend::Copied ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(texture, c.tint.r, c.tint.g, c.tint.b);
+            SDL_SetTextureAlphaMod(texture, c.tint.a);
+            SDL_RenderCopy(renderer, texture, nullptr, &drawn);
+            SDL_RenderPresent(renderer);
+        }
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(into);
+        int wrong = 0;
+        for (size_t i = 0; i < ours.size(); ++i)
+            if (ours[i] != sdls[i] && ++wrong <= 3)
+                ADD_FAILURE() << "at " << i % kW << "," << i / kW << std::hex << ": " << ours[i] << ", SDL " << sdls[i];
+        EXPECT_EQ(wrong, 0);
+    }
+}

@@ -492,7 +492,9 @@ TEST_F(RenderTest, PicturesCopiedStraightIntoTheFrameComeOutAsSdlDrawsThem) {
     // One pixel a unit. A see-through picture (every alpha across it) and an opaque one, drawn at
     // their own size: one hanging off the top left corner, one cut by a clip, one whole, one faded
     // and one tinted and faded. Drawn offscreen, they are copied into the frame by the renderer
-    // itself; in a window, by SDL. The two frames must match pixel for pixel.
+    // itself; in a window, by SDL. The two frames must match pixel for pixel. (A window's copies
+    // are stretched smoothly, an offscreen frame's pixel by pixel: stretched quads are checked
+    // against SDL in PixelBlendTest.)
     Image shaded(70, 50), solid(30, 20);
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 70; ++x) {

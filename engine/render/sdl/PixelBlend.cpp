@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -148,6 +149,41 @@ void blendTintedPictureOver(uint32_t* pixels, int pitchBytes, const uint32_t* pi
 #endif
         for (; x < width; ++x)
             row[x] = blendTintedPixel(row[x], from[x], tint);
+    }
+}
+
+namespace {
+// The picture's pixel the i-th of n drawn pixels takes, of m.
+int nearestOf(int i, int m, int n) {
+    const uint32_t step = (uint32_t(m) << 16) / uint32_t(n);
+    return int((step / 2 + uint32_t(i) * step) >> 16);
+}
+} // namespace
+
+void drawStretchedPicture(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes,
+                          int pictureWidth, int pictureHeight, int drawnWidth, int drawnHeight, int partX, int partY,
+                          int partWidth, int partHeight, StretchedBlend how, Color4 tint) {
+    if (!pixels || !picture || pictureWidth <= 0 || pictureHeight <= 0 || drawnWidth <= 0 || drawnHeight <= 0 ||
+        partWidth <= 0 || partHeight <= 0 || pictureWidth > 0xffff || pictureHeight > 0xffff)
+        return;
+    // The columns are the same for every row: found once, then each row is gathered and blended
+    // as a picture at its own size.
+    std::vector<int> columns(static_cast<size_t>(partWidth));
+    for (int x = 0; x < partWidth; ++x)
+        columns[size_t(x)] = std::min(nearestOf(partX + x, pictureWidth, drawnWidth), pictureWidth - 1);
+    std::vector<uint32_t> gathered(static_cast<size_t>(partWidth));
+    for (int y = 0; y < partHeight; ++y) {
+        const int row = std::min(nearestOf(partY + y, pictureHeight, drawnHeight), pictureHeight - 1);
+        const uint32_t* from = rowAt(picture, picturePitchBytes, row);
+        for (int x = 0; x < partWidth; ++x)
+            gathered[size_t(x)] = from[columns[size_t(x)]];
+        uint32_t* into = rowAt(pixels, pitchBytes, y);
+        if (how == StretchedBlend::Copied)
+            std::copy(gathered.begin(), gathered.end(), into);
+        else if (how == StretchedBlend::AfterStretching)
+            blendPictureOver(into, pitchBytes, gathered.data(), partWidth * 4, partWidth, 1);
+        else
+            blendTintedPictureOver(into, pitchBytes, gathered.data(), partWidth * 4, partWidth, 1, tint);
     }
 }
 

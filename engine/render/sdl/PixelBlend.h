@@ -27,4 +27,18 @@ void blendPictureOver(uint32_t* pixels, int pitchBytes, const uint32_t* picture,
 void blendTintedPictureOver(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes,
                             int width, int height, Color4 tint);
 
+// How a picture drawn at another size lands: blended as SDL blends a stretched picture straight
+// into the frame (the arithmetic of blendTintedPictureOver(), tint and all), blended after being
+// stretched on its own (that of blendPictureOver()), or copied.
+enum class StretchedBlend { Straight, AfterStretching, Copied };
+
+// A picture of pictureWidth x pictureHeight pixels drawn over drawnWidth x drawnHeight, each pixel
+// taking the picture's pixel SDL's nearest-pixel stretch takes: along a row of n pixels from a
+// picture m wide, pixel i takes column (s / 2 + i * s) / 65536, where s = 65536 * m / n rounded
+// down; rows alike. Only the part of the drawn rectangle at (partX, partY) of partWidth x
+// partHeight is drawn, into `pixels` at its top left.
+void drawStretchedPicture(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes,
+                          int pictureWidth, int pictureHeight, int drawnWidth, int drawnHeight, int partX, int partY,
+                          int partWidth, int partHeight, StretchedBlend how, Color4 tint);
+
 } // namespace stage

@@ -351,7 +351,8 @@ void SdlRenderer::copyAxisAligned(SDL_Texture* tex, const SDL_Rect& from, SDL_FR
     const bool stretched = to.w != float(from.w) || to.h != float(from.h);
     if (flip != 0)
         SDL_RenderCopyExF(renderer_, tex, &from, &to, 0, nullptr, SDL_RendererFlip(flip));
-    else if (!stretched && copyInPlace(tex, from, to, unblended, modulated))
+    else if (stretched ? stretchInPlace(tex, from, to, unblended, modulated)
+                       : copyInPlace(tex, from, to, unblended, modulated))
         ++stats_.inPlace;
     else if (!stretched || unblended || modulated || !software_ || !stretchInTwo(tex, from, to))
         SDL_RenderCopyF(renderer_, tex, &from, &to);
@@ -522,36 +523,88 @@ bool SdlRenderer::fillInPlace(const SDL_FRect& to, Color4 color) {
     return true;
 }
 
-bool SdlRenderer::copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended,
-                              bool modulated) {
+bool SdlRenderer::canDrawInPlace(SDL_Texture* tex, const SDL_Rect& from, bool unblended, bool modulated,
+                                 Color4& tint) const {
     // (An opaque picture tinted is left to SDL: its tints are made into copies of their own.)
     if (window_ || !surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
         SDL_GetRenderTarget(renderer_) != nullptr || (unblended && modulated))
         return false;
-    Color4 tint{255, 255, 255, 255};
+    tint = {255, 255, 255, 255};
     if (modulated && (SDL_GetTextureColorMod(tex, &tint.r, &tint.g, &tint.b) != 0 ||
                       SDL_GetTextureAlphaMod(tex, &tint.a) != 0))
         return false;
     int texW = 0, texH = 0, access = 0;
-    if (SDL_QueryTexture(tex, nullptr, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-        from.x < 0 || from.y < 0 || from.x + from.w > texW || from.y + from.h > texH)
-        return false;
-    // Where SDL would put it (it drops the fraction), cut to the screen and the clip.
-    const SDL_Rect at{int(to.x), int(to.y), from.w, from.h};
+    return SDL_QueryTexture(tex, nullptr, &access, &texW, &texH) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
+           from.x >= 0 && from.y >= 0 && from.w > 0 && from.h > 0 && from.x + from.w <= texW &&
+           from.y + from.h <= texH;
+}
+
+SDL_Rect SdlRenderer::drawableArea() const {
     SDL_Rect area{0, 0, pixelWidth_, pixelHeight_};
-    if (!clips_.empty() && !SDL_IntersectRect(&area, &clips_.back(), &area)) return true;
-    if (!SDL_IntersectRect(&at, &area, &area)) return true;
-    const SDL_Rect part{from.x + area.x - at.x, from.y + area.y - at.y, area.w, area.h};
+    if (!clips_.empty() && !SDL_IntersectRect(&area, &clips_.back(), &area)) return {0, 0, 0, 0};
+    return area;
+}
+
+uint32_t* SdlRenderer::lockFrameAt(int x, int y) {
     // What SDL has queued lands first.
-    if (SDL_RenderFlush(renderer_) != 0) return false;
+    if (SDL_RenderFlush(renderer_) != 0 || (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0)) return nullptr;
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + std::ptrdiff_t(y) * surface_->pitch +
+                                       std::ptrdiff_t(x) * 4);
+}
+
+void SdlRenderer::unlockFrame() {
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
+bool SdlRenderer::stretchInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended,
+                                 bool modulated) {
+    Color4 tint;
+    if (!canDrawInPlace(tex, from, unblended, modulated, tint)) return false;
+    const SDL_Rect at{int(to.x), int(to.y), int(to.w), int(to.h)};
+    if (at.w <= 0 || at.h <= 0) return false;
+    // A big see-through quad is drawn as stretchInTwo() draws it, clipped like any copy; anything
+    // else as SDL stretches it straight in, which only a quad wholly on the screen and in its clip
+    // does here (SDL cuts the others in ways of its own).
+    const bool inTwo = !unblended && !modulated && int64_t(at.w) * at.h >= kStretchInTwoFrom &&
+                       at.w <= pixelWidth_ && at.h <= pixelHeight_;
+    SDL_Rect area = drawableArea();
+    if (!SDL_IntersectRect(&at, &area, &area)) return inTwo;
+    if (!inTwo && !SDL_RectEquals(&area, &at)) return false;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(tex, &part, &pixels, &pitch) != 0) return false;
-    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
-        SDL_UnlockTexture(tex);
+    uint32_t* into = lockFrameAt(area.x, area.y);
+    if (!into) return false;
+    if (SDL_LockTexture(tex, &from, &pixels, &pitch) != 0) {
+        unlockFrame();
         return false;
     }
-    auto* into = static_cast<uint8_t*>(surface_->pixels) + std::ptrdiff_t(area.y) * surface_->pitch + area.x * 4;
+    const StretchedBlend how = inTwo       ? StretchedBlend::AfterStretching
+                               : unblended ? StretchedBlend::Copied
+                                           : StretchedBlend::Straight;
+    drawStretchedPicture(into, surface_->pitch, static_cast<const uint32_t*>(pixels), pitch, from.w, from.h, at.w,
+                         at.h, area.x - at.x, area.y - at.y, area.w, area.h, how, tint);
+    SDL_UnlockTexture(tex);
+    unlockFrame();
+    return true;
+}
+
+bool SdlRenderer::copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended,
+                              bool modulated) {
+    Color4 tint;
+    if (!canDrawInPlace(tex, from, unblended, modulated, tint)) return false;
+    // Where SDL would put it (it drops the fraction), cut to the screen and the clip.
+    const SDL_Rect at{int(to.x), int(to.y), from.w, from.h};
+    SDL_Rect area = drawableArea();
+    if (!SDL_IntersectRect(&at, &area, &area)) return true;
+    const SDL_Rect part{from.x + area.x - at.x, from.y + area.y - at.y, area.w, area.h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    auto* into = reinterpret_cast<uint8_t*>(lockFrameAt(area.x, area.y));
+    if (!into) return false;
+    if (SDL_LockTexture(tex, &part, &pixels, &pitch) != 0) {
+        unlockFrame();
+        return false;
+    }
     if (unblended)
         for (int y = 0; y < area.h; ++y)
             std::memcpy(into + std::ptrdiff_t(y) * surface_->pitch,
@@ -562,8 +615,8 @@ bool SdlRenderer::copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_
     else
         blendPictureOver(reinterpret_cast<uint32_t*>(into), surface_->pitch, static_cast<const uint32_t*>(pixels),
                          pitch, area.w, area.h);
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
     SDL_UnlockTexture(tex);
+    unlockFrame();
     return true;
 }
 

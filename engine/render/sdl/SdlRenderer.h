@@ -52,7 +52,7 @@ public:
     struct Stats {
         int copies = 0, rotatedCopies = 0, geometry = 0, fills = 0;
         int plainCopies = 0; // of the copies, those drawn pixel for pixel (no scaling)
-        int inPlace = 0;     // of those, copied or blended straight into the frame by us
+        int inPlace = 0;     // of the copies, those drawn straight into the frame by us
     };
     const Stats& lastFrameStats() const { return lastStats_; }
     // Frames begun so far (a frame shown again is not one).
@@ -142,6 +142,16 @@ private:
     // the frame is not ours to write (a window's) or the copy's pixels cannot be read: SDL then
     // draws it.
     bool copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended, bool modulated);
+    // The same for a copy drawn stretched, sampled and blended as SDL (or stretchInTwo()) would.
+    bool stretchInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended, bool modulated);
+    // Whether the frame is ours to write and `from` of the copy can be read, and the tint to draw
+    // it with (the texture's colour and alpha modulation).
+    bool canDrawInPlace(SDL_Texture* tex, const SDL_Rect& from, bool unblended, bool modulated, Color4& tint) const;
+    // The frame's pixels that may be drawn on: the screen within the clip (empty when clipped away).
+    SDL_Rect drawableArea() const;
+    // The frame's pixel (x, y), once what SDL has queued has landed; null when it cannot be written.
+    uint32_t* lockFrameAt(int x, int y);
+    void unlockFrame();
     // A see-through fill on the software renderer in a window: SDL blends a filled rectangle a
     // pixel at a time in the slowest way it has (a full-screen shade took 2 ms at 480x854, 13 at
     // 1080x2340), but blends an opaque picture under a global alpha several times faster. So the
