@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace stage;
@@ -56,6 +57,45 @@ TEST(PixelBlendTest, AShadeComesOutAsSdlBlendsIt) {
 
 } // namespace
 
+namespace {
+
+// Rows of ARGB8888 pixels, `pitch` pixels apart.
+struct Pixels {
+    uint32_t* data;
+    int width, height, pitch;
+};
+
+// Draws `picture` over `into` as SDL's software renderer does: its texture blended by `mode` and
+// modulated by `tint`, into `to` (the whole of `into` when null), within `clip` when there is one.
+::testing::AssertionResult sdlDraws(Pixels into, Pixels picture, SDL_BlendMode mode, Color4 tint,
+                                    const SDL_Rect* to = nullptr, const SDL_Rect* clip = nullptr) {
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(into.data, into.width, into.height, 32, into.pitch * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(picture.data, picture.width, picture.height, 32,
+                                                           picture.pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = frame ? SDL_CreateSoftwareRenderer(frame) : nullptr;
+    SDL_Texture* texture = renderer && from ? SDL_CreateTextureFromSurface(renderer, from) : nullptr;
+    bool drawn = false;
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+        if (clip) SDL_RenderSetClipRect(renderer, clip);
+        drawn = SDL_RenderCopy(renderer, texture, nullptr, to) == 0;
+        SDL_RenderPresent(renderer);
+        SDL_DestroyTexture(texture);
+    }
+    const std::string why = SDL_GetError();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(frame);
+    return drawn ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << why;
+}
+
+constexpr Color4 kUntinted{255, 255, 255, 255};
+
+} // namespace
+
 // A picture blended in place must come out exactly as SDL's software renderer draws it: every
 // alpha over every pair of channel values (the alpha channel under it varied too), in rows whose
 // length is not a multiple of the four pixels done at once, four at a time all clear or all opaque
@@ -77,22 +117,8 @@ TEST(PixelBlendTest, APictureComesOutAsSdlDrawsIt) {
     std::vector<uint32_t> ours = under, sdls = under;
     blendPictureOver(ours.data(), kPitch * 4, picture.data(), kPicturePitch * 4, kWidth, kHeight);
 
-    SDL_Surface* into =
-        SDL_CreateRGBSurfaceWithFormatFrom(sdls.data(), kWidth, kHeight, 32, kPitch * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), kWidth, kHeight, 32, kPicturePitch * 4,
-                                                           SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_TRUE(into && from) << SDL_GetError();
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(into);
-    ASSERT_TRUE(renderer) << SDL_GetError();
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, from);
-    ASSERT_TRUE(texture) << SDL_GetError();
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    ASSERT_EQ(SDL_RenderCopy(renderer, texture, nullptr, nullptr), 0) << SDL_GetError();
-    SDL_RenderPresent(renderer);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(from);
-    SDL_FreeSurface(into);
+    ASSERT_TRUE(sdlDraws({sdls.data(), kWidth, kHeight, kPitch}, {picture.data(), kWidth, kHeight, kPicturePitch},
+                         SDL_BLENDMODE_BLEND, kUntinted));
 
     int wrong = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -124,23 +150,8 @@ TEST(PixelBlendTest, ATintedOrFadedPictureComesOutAsSdlDrawsIt) {
     for (Color4 tint : tints) {
         std::vector<uint32_t> ours = under, sdls = under;
         blendTintedPictureOver(ours.data(), kPitch * 4, picture.data(), kPitch * 4, kWidth, kHeight, tint);
-        SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(sdls.data(), kWidth, kHeight, 32, kPitch * 4,
-                                                               SDL_PIXELFORMAT_ARGB8888);
-        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), kWidth, kHeight, 32, kPitch * 4,
-                                                               SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_TRUE(into && from) << SDL_GetError();
-        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(into);
-        SDL_Texture* texture = renderer ? SDL_CreateTextureFromSurface(renderer, from) : nullptr;
-        ASSERT_TRUE(texture) << SDL_GetError();
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(texture, tint.a);
-        ASSERT_EQ(SDL_RenderCopy(renderer, texture, nullptr, nullptr), 0) << SDL_GetError();
-        SDL_RenderPresent(renderer);
-        SDL_DestroyTexture(texture);
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(from);
-        SDL_FreeSurface(into);
+        ASSERT_TRUE(sdlDraws({sdls.data(), kWidth, kHeight, kPitch}, {picture.data(), kWidth, kHeight, kPitch},
+                             SDL_BLENDMODE_BLEND, tint));
         int wrong = 0;
         for (size_t i = 0; i < ours.size(); ++i) {
             const uint32_t want = int(i % kPitch) < kWidth ? sdls[i] : under[i];
@@ -175,13 +186,13 @@ TEST(PixelBlendTest, AStretchedPictureComesOutAsSdlDrawsIt) {
         Color4 tint;
         SDL_Rect part; // of the drawn rectangle
     };
-    const Color4 white{255, 255, 255, 255};
-    for (const Case& c : {Case{"grown", StretchedBlend::Straight, 131, 90, white, {0, 0, 131, 90}},
-                          Case{"shrunk", StretchedBlend::Straight, 20, 14, white, {0, 0, 20, 14}},
+    for (const Case& c : {Case{"grown", StretchedBlend::Straight, 131, 90, kUntinted, {0, 0, 131, 90}},
+                          Case{"shrunk", StretchedBlend::Straight, 20, 14, kUntinted, {0, 0, 20, 14}},
                           Case{"tinted", StretchedBlend::Straight, 77, 100, {80, 200, 30, 150}, {0, 0, 77, 100}},
-                          Case{"after", StretchedBlend::AfterStretching, 250, 181, white, {0, 0, 250, 181}},
-                          Case{"after, in part", StretchedBlend::AfterStretching, 250, 181, white, {17, 9, 100, 120}},
-                          Case{"opaque", StretchedBlend::Copied, 111, 99, white, {0, 0, 111, 99}}}) {
+                          Case{"after", StretchedBlend::AfterStretching, 250, 181, kUntinted, {0, 0, 250, 181}},
+                          Case{"after, in part", StretchedBlend::AfterStretching, 250, 181, kUntinted,
+                               {17, 9, 100, 120}},
+                          Case{"opaque", StretchedBlend::Copied, 111, 99, kUntinted, {0, 0, 111, 99}}}) {
         SCOPED_TRACE(c.what);
         constexpr int kX = 30, kY = 20; // where the drawn rectangle's corner lands
         std::vector<uint32_t> ours = under, sdls = under;
@@ -189,41 +200,19 @@ TEST(PixelBlendTest, AStretchedPictureComesOutAsSdlDrawsIt) {
         drawStretchedPicture(at, kW * 4, picture.data(), kPictureW * 4, kPictureW, kPictureH, c.w, c.h, c.part.x,
                              c.part.y, c.part.w, c.part.h, c.how, c.tint);
 
-        SDL_Surface* into =
-            SDL_CreateRGBSurfaceWithFormatFrom(sdls.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), kPictureW, kPictureH, 32,
-                                                               kPictureW * 4, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_TRUE(into && from) << SDL_GetError();
-        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(into);
-        SDL_Texture* texture = renderer ? SDL_CreateTextureFromSurface(renderer, from) : nullptr;
-        ASSERT_TRUE(texture) << SDL_GetError();
         const SDL_Rect drawn{kX, kY, c.w, c.h};
+        const Pixels frame{sdls.data(), kW, kH, kW}, from{picture.data(), kPictureW, kPictureH, kPictureW};
         if (c.how == StretchedBlend::AfterStretching) {
-            SDL_Texture* scratch =
-                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, c.w, c.h);
-            ASSERT_TRUE(scratch) << SDL_GetError();
-            SDL_SetRenderTarget(renderer, scratch);
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer, nullptr);
-            SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
+            // Stretched unblended into a picture of its own, then that blended in, clipped.
+            std::vector<uint32_t> stretched(size_t(c.w) * c.h);
+            ASSERT_TRUE(sdlDraws({stretched.data(), c.w, c.h, c.w}, from, SDL_BLENDMODE_NONE, kUntinted));
             const SDL_Rect clip{kX + c.part.x, kY + c.part.y, c.part.w, c.part.h};
-            SDL_RenderSetClipRect(renderer, &clip);
-            SDL_RenderCopy(renderer, scratch, nullptr, &drawn);
-            SDL_RenderPresent(renderer);
-            SDL_DestroyTexture(scratch);
+            ASSERT_TRUE(
+                sdlDraws(frame, {stretched.data(), c.w, c.h, c.w}, SDL_BLENDMODE_BLEND, kUntinted, &drawn, &clip));
         } else {
-            SDL_SetTextureBlendMode(texture,
-                                    c.how == StretchedBlend::Copied ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetTextureColorMod(texture, c.tint.r, c.tint.g, c.tint.b);
-            SDL_SetTextureAlphaMod(texture, c.tint.a);
-            SDL_RenderCopy(renderer, texture, nullptr, &drawn);
-            SDL_RenderPresent(renderer);
+            const SDL_BlendMode mode = c.how == StretchedBlend::Copied ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            ASSERT_TRUE(sdlDraws(frame, from, mode, c.tint, &drawn));
         }
-        SDL_DestroyTexture(texture);
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(from);
-        SDL_FreeSurface(into);
         int wrong = 0;
         for (size_t i = 0; i < ours.size(); ++i)
             if (ours[i] != sdls[i] && ++wrong <= 3)
