@@ -384,8 +384,12 @@ void SdlRenderer::drawBands(const TextureCopy& copy, const SDL_FRect& to, const 
         SDL_SetTextureColorMod(band, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(band, opacity);
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        const bool modulated = color != Color3::white() || opacity != 255;
         if (flip != 0)
             SDL_RenderCopyExF(renderer_, band, &from, &into, 0, nullptr, SDL_RendererFlip(flip));
+        else if (exact ? copyInPlace(band, from, into, unblended, modulated)
+                       : stretchInPlace(band, from, into, unblended, modulated))
+            ++stats_.inPlace;
         else
             SDL_RenderCopyF(renderer_, band, &from, &into);
         ++stats_.copies;
