@@ -352,9 +352,10 @@ void renderRatios() {
     std::printf("frame with rendering: 480x854 %.0f us, 1080x2340 %.0f us, 360x640 %.0f us (best of %d rounds)\n",
                 base, phone, small, kRounds);
     for (const Result& r : last)
-        std::printf("  quads: %d copies (%d pixel for pixel, %d of them in place), %d rotated, %d geometry, %d fills\n",
-                    r.quads.copies, r.quads.plainCopies, r.quads.inPlace, r.quads.rotatedCopies, r.quads.geometry,
-                    r.quads.fills);
+        std::printf("  quads: %d copies (%d pixel for pixel, %d of them in place), %d rotated, %d geometry, "
+                    "%d fills\n",
+                    r.quads.copies, r.quads.plainCopies, r.quads.inPlace, r.quads.rotatedCopies,
+                    r.quads.geometry, r.quads.fills);
 
     if (base > 0) {
         std::printf("render 1080x2340 / 480x854 %.2f (pixels %.2f)\n", phone / base, 1080.0 * 2340 / (480.0 * 854));

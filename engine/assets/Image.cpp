@@ -120,8 +120,8 @@ void RowResampler::add(const uint8_t* s) {
         const __m128i zero = _mm_setzero_si128();
         const __m128 colourOne = _mm_set_ps(1, 0, 0, 0);
         for (; x < fromW_; ++x) {
-            const __m128i px = _mm_unpacklo_epi16(
-                _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(load32(s + x * 4))), zero), zero);
+            const __m128i px =
+                _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(load32(s + x * 4))), zero), zero);
             __m128 c = _mm_cvtepi32_ps(px);
             const __m128 a = _mm_set1_ps(float(s[x * 4 + 3]) * wk);
             c = _mm_or_ps(_mm_andnot_ps(_mm_castsi128_ps(alphaMask()), c), colourOne);
@@ -150,7 +150,7 @@ void RowResampler::add(const uint8_t* s) {
 namespace {
 // The nearest whole number to a sum that cannot be negative (of non-negative pixels under
 // non-negative weights), halves rounded up: as std::lround rounds it, without the library call
-// that took a tenth of loading a screen's pictures. In double the half is added exactly.
+// that took a fifth of resampling's time. In double the half is added exactly.
 long roundUp(float v) {
     return long(double(v) + 0.5);
 }
@@ -164,8 +164,8 @@ void RowResampler::finishRow(int y, const std::vector<float>& column) {
 #if defined(__SSE2__)
         __m128 sum = _mm_setzero_ps();
         for (size_t k = 0; k < u.weights.size(); ++k)
-            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(&column[(size_t(u.first) + k) * 4]),
-                                             _mm_set1_ps(u.weights[k])));
+            sum = _mm_add_ps(
+                sum, _mm_mul_ps(_mm_loadu_ps(&column[(size_t(u.first) + k) * 4]), _mm_set1_ps(u.weights[k])));
         _mm_storeu_ps(px, sum);
 #else
         for (size_t k = 0; k < u.weights.size(); ++k) {

@@ -69,8 +69,8 @@ struct Pixels {
 // modulated by `tint`, into `to` (the whole of `into` when null), within `clip` when there is one.
 ::testing::AssertionResult sdlDraws(Pixels into, Pixels picture, SDL_BlendMode mode, Color4 tint,
                                     const SDL_Rect* to = nullptr, const SDL_Rect* clip = nullptr) {
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(into.data, into.width, into.height, 32, into.pitch * 4,
-                                                            SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(into.data, into.width, into.height, 32,
+                                                            into.pitch * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(picture.data, picture.width, picture.height, 32,
                                                            picture.pitch * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = frame ? SDL_CreateSoftwareRenderer(frame) : nullptr;
@@ -112,13 +112,14 @@ TEST(PixelBlendTest, APictureComesOutAsSdlDrawsIt) {
             if (y / 64 == 3) a = (x / 4) % 3 == 0 ? 0 : (x / 4) % 3 == 1 ? 255 : a;
             const uint32_t s = uint32_t(y * 4 + x / 256) & 255u, d = uint32_t(y) & 255u;
             picture[size_t(y) * kPicturePitch + x] = a << 24 | s << 16 | (255 - s) << 8 | (s * 7 & 255u);
-            under[size_t(y) * kPitch + x] = (random() & 0xff000000u) | d << 16 | (d * 5 & 255u) << 8 | (255 - d);
+            under[size_t(y) * kPitch + x] =
+                (random() & 0xff000000u) | d << 16 | (d * 5 & 255u) << 8 | (255 - d);
         }
     std::vector<uint32_t> ours = under, sdls = under;
     blendPictureOver(ours.data(), kPitch * 4, picture.data(), kPicturePitch * 4, kWidth, kHeight);
 
-    ASSERT_TRUE(sdlDraws({sdls.data(), kWidth, kHeight, kPitch}, {picture.data(), kWidth, kHeight, kPicturePitch},
-                         SDL_BLENDMODE_BLEND, kUntinted));
+    ASSERT_TRUE(sdlDraws({sdls.data(), kWidth, kHeight, kPitch},
+                         {picture.data(), kWidth, kHeight, kPicturePitch}, SDL_BLENDMODE_BLEND, kUntinted));
 
     int wrong = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -126,8 +127,9 @@ TEST(PixelBlendTest, APictureComesOutAsSdlDrawsIt) {
             const size_t i = size_t(y) * kPitch + x;
             const uint32_t want = x < kWidth ? sdls[i] : under[i];
             if (ours[i] != want && ++wrong <= 5)
-                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << picture[size_t(y) * kPicturePitch + x]
-                              << " over " << under[i] << " came out " << ours[i] << ", not " << want;
+                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex
+                              << picture[size_t(y) * kPicturePitch + x] << " over " << under[i]
+                              << " came out " << ours[i] << ", not " << want;
         }
     EXPECT_EQ(wrong, 0);
 }
@@ -150,15 +152,15 @@ TEST(PixelBlendTest, ATintedOrFadedPictureComesOutAsSdlDrawsIt) {
     for (Color4 tint : tints) {
         std::vector<uint32_t> ours = under, sdls = under;
         blendTintedPictureOver(ours.data(), kPitch * 4, picture.data(), kPitch * 4, kWidth, kHeight, tint);
-        ASSERT_TRUE(sdlDraws({sdls.data(), kWidth, kHeight, kPitch}, {picture.data(), kWidth, kHeight, kPitch},
-                             SDL_BLENDMODE_BLEND, tint));
+        ASSERT_TRUE(sdlDraws({sdls.data(), kWidth, kHeight, kPitch},
+                             {picture.data(), kWidth, kHeight, kPitch}, SDL_BLENDMODE_BLEND, tint));
         int wrong = 0;
         for (size_t i = 0; i < ours.size(); ++i) {
             const uint32_t want = int(i % kPitch) < kWidth ? sdls[i] : under[i];
             if (ours[i] != want && ++wrong <= 3)
-                ADD_FAILURE() << "tint " << int(tint.r) << "," << int(tint.g) << "," << int(tint.b) << " fade "
-                              << int(tint.a) << ": " << std::hex << picture[i] << " over " << under[i]
-                              << " came out " << ours[i] << ", not " << want;
+                ADD_FAILURE() << "tint " << int(tint.r) << "," << int(tint.g) << "," << int(tint.b)
+                              << " fade " << int(tint.a) << ": " << std::hex << picture[i] << " over "
+                              << under[i] << " came out " << ours[i] << ", not " << want;
         }
         EXPECT_EQ(wrong, 0);
     }
@@ -186,19 +188,19 @@ TEST(PixelBlendTest, AStretchedPictureComesOutAsSdlDrawsIt) {
         Color4 tint;
         SDL_Rect part; // of the drawn rectangle
     };
-    for (const Case& c : {Case{"grown", StretchedBlend::Straight, 131, 90, kUntinted, {0, 0, 131, 90}},
-                          Case{"shrunk", StretchedBlend::Straight, 20, 14, kUntinted, {0, 0, 20, 14}},
-                          Case{"tinted", StretchedBlend::Straight, 77, 100, {80, 200, 30, 150}, {0, 0, 77, 100}},
-                          Case{"after", StretchedBlend::AfterStretching, 250, 181, kUntinted, {0, 0, 250, 181}},
-                          Case{"after, in part", StretchedBlend::AfterStretching, 250, 181, kUntinted,
-                               {17, 9, 100, 120}},
-                          Case{"opaque", StretchedBlend::Copied, 111, 99, kUntinted, {0, 0, 111, 99}}}) {
+    for (const Case& c :
+         {Case{"grown", StretchedBlend::Straight, 131, 90, kUntinted, {0, 0, 131, 90}},
+          Case{"shrunk", StretchedBlend::Straight, 20, 14, kUntinted, {0, 0, 20, 14}},
+          Case{"tinted", StretchedBlend::Straight, 77, 100, {80, 200, 30, 150}, {0, 0, 77, 100}},
+          Case{"after", StretchedBlend::AfterStretching, 250, 181, kUntinted, {0, 0, 250, 181}},
+          Case{"after, in part", StretchedBlend::AfterStretching, 250, 181, kUntinted, {17, 9, 100, 120}},
+          Case{"opaque", StretchedBlend::Copied, 111, 99, kUntinted, {0, 0, 111, 99}}}) {
         SCOPED_TRACE(c.what);
         constexpr int kX = 30, kY = 20; // where the drawn rectangle's corner lands
         std::vector<uint32_t> ours = under, sdls = under;
         uint32_t* at = ours.data() + size_t(kY + c.part.y) * kW + kX + c.part.x;
-        drawStretchedPicture(at, kW * 4, picture.data(), kPictureW * 4, kPictureW, kPictureH, c.w, c.h, c.part.x,
-                             c.part.y, c.part.w, c.part.h, c.how, c.tint);
+        drawStretchedPicture(at, kW * 4, picture.data(), kPictureW * 4, kPictureW, kPictureH, c.w, c.h,
+                             c.part.x, c.part.y, c.part.w, c.part.h, c.how, c.tint);
 
         const SDL_Rect drawn{kX, kY, c.w, c.h};
         const Pixels frame{sdls.data(), kW, kH, kW}, from{picture.data(), kPictureW, kPictureH, kPictureW};
@@ -207,16 +209,18 @@ TEST(PixelBlendTest, AStretchedPictureComesOutAsSdlDrawsIt) {
             std::vector<uint32_t> stretched(size_t(c.w) * c.h);
             ASSERT_TRUE(sdlDraws({stretched.data(), c.w, c.h, c.w}, from, SDL_BLENDMODE_NONE, kUntinted));
             const SDL_Rect clip{kX + c.part.x, kY + c.part.y, c.part.w, c.part.h};
-            ASSERT_TRUE(
-                sdlDraws(frame, {stretched.data(), c.w, c.h, c.w}, SDL_BLENDMODE_BLEND, kUntinted, &drawn, &clip));
+            ASSERT_TRUE(sdlDraws(frame, {stretched.data(), c.w, c.h, c.w}, SDL_BLENDMODE_BLEND, kUntinted,
+                                 &drawn, &clip));
         } else {
-            const SDL_BlendMode mode = c.how == StretchedBlend::Copied ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            const SDL_BlendMode mode =
+                c.how == StretchedBlend::Copied ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
             ASSERT_TRUE(sdlDraws(frame, from, mode, c.tint, &drawn));
         }
         int wrong = 0;
         for (size_t i = 0; i < ours.size(); ++i)
             if (ours[i] != sdls[i] && ++wrong <= 3)
-                ADD_FAILURE() << "at " << i % kW << "," << i / kW << std::hex << ": " << ours[i] << ", SDL " << sdls[i];
+                ADD_FAILURE() << "at " << i % kW << "," << i / kW << std::hex << ": " << ours[i] << ", SDL "
+                              << sdls[i];
         EXPECT_EQ(wrong, 0);
     }
 }

@@ -538,9 +538,9 @@ TEST_F(RenderTest, PicturesCopiedStraightIntoTheFrameComeOutAsSdlDrawsThem) {
         ASSERT_TRUE(renderer);
         frames(2);
         EXPECT_EQ(renderer->lastFrameStats().inPlace, inWindow ? 0 : 7);
-        const std::string shot = (std::filesystem::temp_directory_path() /
-                                  ("stage-in-place-" + std::to_string(getpid()) + ".png"))
-                                     .string();
+        const std::string shot =
+            (std::filesystem::temp_directory_path() / ("stage-in-place-" + std::to_string(getpid()) + ".png"))
+                .string();
         ASSERT_TRUE(renderer->saveScreenshot(shot));
         shots[inWindow] = IMG_Load(shot.c_str());
         std::filesystem::remove(shot);
@@ -557,7 +557,8 @@ TEST_F(RenderTest, PicturesCopiedStraightIntoTheFrameComeOutAsSdlDrawsThem) {
             const uint8_t* sdls = static_cast<uint8_t*>(rgb[1]->pixels) + y * rgb[1]->pitch + x * 3;
             if (std::memcmp(ours, sdls, 3) != 0 && ++differ <= 5)
                 ADD_FAILURE() << "at " << x << "," << y << ": " << int(ours[0]) << "," << int(ours[1]) << ","
-                              << int(ours[2]) << ", SDL " << int(sdls[0]) << "," << int(sdls[1]) << "," << int(sdls[2]);
+                              << int(ours[2]) << ", SDL " << int(sdls[0]) << "," << int(sdls[1]) << ","
+                              << int(sdls[2]);
         }
     for (SDL_Surface* s : rgb)
         SDL_FreeSurface(s);

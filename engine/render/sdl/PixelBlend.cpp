@@ -57,8 +57,8 @@ template <class T> T* rowAt(T* first, int pitchBytes, int y) {
 
 } // namespace
 
-void blendPictureOver(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes, int width,
-                      int height) {
+void blendPictureOver(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes,
+                      int width, int height) {
     if (!pixels || !picture || width <= 0 || height <= 0) return;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -161,10 +161,11 @@ int nearestOf(int i, int m, int n) {
 } // namespace
 
 void drawStretchedPicture(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes,
-                          int pictureWidth, int pictureHeight, int drawnWidth, int drawnHeight, int partX, int partY,
-                          int partWidth, int partHeight, StretchedBlend how, Color4 tint) {
-    if (!pixels || !picture || pictureWidth <= 0 || pictureHeight <= 0 || drawnWidth <= 0 || drawnHeight <= 0 ||
-        partWidth <= 0 || partHeight <= 0 || pictureWidth > 0xffff || pictureHeight > 0xffff)
+                          int pictureWidth, int pictureHeight, int drawnWidth, int drawnHeight, int partX,
+                          int partY, int partWidth, int partHeight, StretchedBlend how, Color4 tint) {
+    if (!pixels || !picture || pictureWidth <= 0 || pictureHeight <= 0 || drawnWidth <= 0 ||
+        drawnHeight <= 0 || partWidth <= 0 || partHeight <= 0 || pictureWidth > 0xffff ||
+        pictureHeight > 0xffff)
         return;
     // The columns are the same for every row: found once, then each row is gathered and blended
     // as a picture at its own size.

@@ -17,8 +17,8 @@ void blendColourOver(uint32_t* pixels, int pitchBytes, int width, int height, Co
 // alpha 255 replaces it, and any other makes each colour channel s * a / 256 + d * (255 - a) / 256
 // (each rounded down) and the alpha 255 * a / 256 + d * (255 - a) / 256. Drawing a picture this
 // way, straight into the frame, costs a fraction of what SDL's own blit does, and looks the same.
-void blendPictureOver(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes, int width,
-                      int height);
+void blendPictureOver(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes,
+                      int width, int height);
 
 // The same for a picture tinted and faded as it is drawn (SDL's colour and alpha modulation), with
 // the arithmetic SDL uses then: each colour channel of the picture is s * tint / 255, its alpha
@@ -38,7 +38,7 @@ enum class StretchedBlend { Straight, AfterStretching, Copied };
 // down; rows alike. Only the part of the drawn rectangle at (partX, partY) of partWidth x
 // partHeight is drawn, into `pixels` at its top left.
 void drawStretchedPicture(uint32_t* pixels, int pitchBytes, const uint32_t* picture, int picturePitchBytes,
-                          int pictureWidth, int pictureHeight, int drawnWidth, int drawnHeight, int partX, int partY,
-                          int partWidth, int partHeight, StretchedBlend how, Color4 tint);
+                          int pictureWidth, int pictureHeight, int drawnWidth, int drawnHeight, int partX,
+                          int partY, int partWidth, int partHeight, StretchedBlend how, Color4 tint);
 
 } // namespace stage

@@ -538,9 +538,9 @@ bool SdlRenderer::canDrawInPlace(SDL_Texture* tex, const SDL_Rect& from, bool un
                       SDL_GetTextureAlphaMod(tex, &tint.a) != 0))
         return false;
     int texW = 0, texH = 0, access = 0;
-    return SDL_QueryTexture(tex, nullptr, &access, &texW, &texH) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
-           from.x >= 0 && from.y >= 0 && from.w > 0 && from.h > 0 && from.x + from.w <= texW &&
-           from.y + from.h <= texH;
+    return SDL_QueryTexture(tex, nullptr, &access, &texW, &texH) == 0 &&
+           access == SDL_TEXTUREACCESS_STREAMING && from.x >= 0 && from.y >= 0 && from.w > 0 && from.h > 0 &&
+           from.x + from.w <= texW && from.y + from.h <= texH;
 }
 
 SDL_Rect SdlRenderer::drawableArea() const {
@@ -551,9 +551,10 @@ SDL_Rect SdlRenderer::drawableArea() const {
 
 uint32_t* SdlRenderer::lockFrameAt(int x, int y) {
     // What SDL has queued lands first.
-    if (SDL_RenderFlush(renderer_) != 0 || (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0)) return nullptr;
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + std::ptrdiff_t(y) * surface_->pitch +
-                                       std::ptrdiff_t(x) * 4);
+    if (SDL_RenderFlush(renderer_) != 0 || (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0))
+        return nullptr;
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
+                                       std::ptrdiff_t(y) * surface_->pitch + std::ptrdiff_t(x) * 4);
 }
 
 void SdlRenderer::unlockFrame() {
@@ -585,8 +586,8 @@ bool SdlRenderer::stretchInPlace(SDL_Texture* tex, const SDL_Rect& from, const S
     const StretchedBlend how = inTwo       ? StretchedBlend::AfterStretching
                                : unblended ? StretchedBlend::Copied
                                            : StretchedBlend::Straight;
-    drawStretchedPicture(into, surface_->pitch, static_cast<const uint32_t*>(pixels), pitch, from.w, from.h, at.w,
-                         at.h, area.x - at.x, area.y - at.y, area.w, area.h, how, tint);
+    drawStretchedPicture(into, surface_->pitch, static_cast<const uint32_t*>(pixels), pitch, from.w, from.h,
+                         at.w, at.h, area.x - at.x, area.y - at.y, area.w, area.h, how, tint);
     SDL_UnlockTexture(tex);
     unlockFrame();
     return true;
@@ -617,8 +618,8 @@ bool SdlRenderer::copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_
         blendTintedPictureOver(reinterpret_cast<uint32_t*>(into), surface_->pitch,
                                static_cast<const uint32_t*>(pixels), pitch, area.w, area.h, tint);
     else
-        blendPictureOver(reinterpret_cast<uint32_t*>(into), surface_->pitch, static_cast<const uint32_t*>(pixels),
-                         pitch, area.w, area.h);
+        blendPictureOver(reinterpret_cast<uint32_t*>(into), surface_->pitch,
+                         static_cast<const uint32_t*>(pixels), pitch, area.w, area.h);
     SDL_UnlockTexture(tex);
     unlockFrame();
     return true;

@@ -141,12 +141,15 @@ private:
     // and costs about three times as much, and several times that tinted or faded. False where
     // the frame is not ours to write (a window's) or the copy's pixels cannot be read: SDL then
     // draws it.
-    bool copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended, bool modulated);
+    bool copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended,
+                     bool modulated);
     // The same for a copy drawn stretched, sampled and blended as SDL (or stretchInTwo()) would.
-    bool stretchInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended, bool modulated);
+    bool stretchInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_FRect& to, bool unblended,
+                        bool modulated);
     // Whether the frame is ours to write and `from` of the copy can be read, and the tint to draw
     // it with (the texture's colour and alpha modulation).
-    bool canDrawInPlace(SDL_Texture* tex, const SDL_Rect& from, bool unblended, bool modulated, Color4& tint) const;
+    bool canDrawInPlace(SDL_Texture* tex, const SDL_Rect& from, bool unblended, bool modulated,
+                        Color4& tint) const;
     // The frame's pixels that may be drawn on: the screen within the clip (empty when clipped away).
     SDL_Rect drawableArea() const;
     // The frame's pixel (x, y), once what SDL has queued has landed; null when it cannot be written.

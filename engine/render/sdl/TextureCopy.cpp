@@ -27,8 +27,8 @@ constexpr int kBandsAtLeast = 4;
 // (so that a filter reaching past the edge finds the edge), with the tint multiplied in as SDL
 // modulates colours.
 // `out` holds the rows `stride` pixels apart.
-void toFramePixels(const Image& image, int left, int top, int width, int rows, int lead, Color3 tint, uint32_t* out,
-                   size_t stride) {
+void toFramePixels(const Image& image, int left, int top, int width, int rows, int lead, Color3 tint,
+                   uint32_t* out, size_t stride) {
     const bool tinted = tint != Color3::white();
 #if defined(__SSE2__)
     // Four pixels at a time: red and blue change places (and are tinted first, in 16 bits).
@@ -48,7 +48,8 @@ void toFramePixels(const Image& image, int left, int top, int width, int rows, i
         for (; x + 4 <= width; x += 4, in += 16) {
             __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
             if (tinted)
-                px = _mm_packus_epi16(tintTwo(_mm_unpacklo_epi8(px, zero)), tintTwo(_mm_unpackhi_epi8(px, zero)));
+                px = _mm_packus_epi16(tintTwo(_mm_unpacklo_epi8(px, zero)),
+                                      tintTwo(_mm_unpackhi_epi8(px, zero)));
             const __m128i swapped = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(px, low), 16),
                                                  _mm_and_si128(_mm_srli_epi32(px, 16), low));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x),
@@ -237,8 +238,8 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         void* locked = nullptr;
         int pitch = 0;
         if (software && SDL_LockTexture(into, &part, &locked, &pitch) == 0) {
-            toFramePixels(pixels, left, top + rows_, width_, rows, lead_, tint_, static_cast<uint32_t*>(locked),
-                          size_t(pitch) / 4);
+            toFramePixels(pixels, left, top + rows_, width_, rows, lead_, tint_,
+                          static_cast<uint32_t*>(locked), size_t(pitch) / 4);
             SDL_UnlockTexture(into);
         } else {
             band.resize(size_t(width_ + lead_) * size_t(rows));
