@@ -169,10 +169,13 @@ void drawStretchedPicture(uint32_t* pixels, int pitchBytes, const uint32_t* pict
         return;
     // The columns are the same for every row: found once, then each row is gathered and blended
     // as a picture at its own size.
-    std::vector<int> columns(static_cast<size_t>(partWidth));
+    // (Kept from one call to the next: a stretched quad is drawn every frame.)
+    static thread_local std::vector<int> columns;
+    static thread_local std::vector<uint32_t> gathered;
+    columns.resize(size_t(partWidth));
+    gathered.resize(size_t(partWidth));
     for (int x = 0; x < partWidth; ++x)
         columns[size_t(x)] = std::min(nearestOf(partX + x, pictureWidth, drawnWidth), pictureWidth - 1);
-    std::vector<uint32_t> gathered(static_cast<size_t>(partWidth));
     for (int y = 0; y < partHeight; ++y) {
         const int row = std::min(nearestOf(partY + y, pictureHeight, drawnHeight), pictureHeight - 1);
         const uint32_t* from = rowAt(picture, picturePitchBytes, row);
@@ -180,7 +183,7 @@ void drawStretchedPicture(uint32_t* pixels, int pitchBytes, const uint32_t* pict
             gathered[size_t(x)] = from[columns[size_t(x)]];
         uint32_t* into = rowAt(pixels, pitchBytes, y);
         if (how == StretchedBlend::Copied)
-            std::copy(gathered.begin(), gathered.end(), into);
+            std::copy(gathered.begin(), gathered.begin() + partWidth, into);
         else if (how == StretchedBlend::AfterStretching)
             blendPictureOver(into, pitchBytes, gathered.data(), partWidth * 4, partWidth, 1);
         else
