@@ -81,3 +81,34 @@ TEST(SdlMemoryTest, AMappedBlockFreedWhileTheWorkersRunGoesBackOnOne) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_FALSE(isMappedSdlAllocation(block)) << "given back to the system";
 }
+
+TEST(SdlMemoryTest, ABlockAskedForAheadIsTakenByTheAllocationItWasMadeFor) {
+    prepareSdlForThreads();
+    auto madeAhead = [](size_t atLeast) {
+        for (int i = 0; i < 1000 && sdlBytesMadeAhead() < atLeast; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return sdlBytesMadeAhead() >= atLeast;
+    };
+    const size_t before = sdlBytesMadeAhead();
+    expectSdlAllocation(kLarge);
+    ASSERT_TRUE(madeAhead(before + kLarge));
+    // Allocations it does not fit leave it: bigger, and much smaller.
+    void* bigger = SDL_malloc(2 * kLarge);
+    void* smaller = SDL_malloc(kLarge / 2);
+    EXPECT_GE(sdlBytesMadeAhead(), before + kLarge);
+    SDL_free(bigger);
+    SDL_free(smaller);
+    // The one it was made for takes it, zeroed for calloc, and it is SDL's like any mapping.
+    auto* block = static_cast<uint8_t*>(SDL_calloc(kLarge, 1));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(sdlBytesMadeAhead(), before);
+    EXPECT_TRUE(isMappedSdlAllocation(block));
+    EXPECT_TRUE(holds(block, kLarge, 0));
+    std::memset(block, 5, kLarge);
+    EXPECT_TRUE(holds(block, kLarge, 5));
+    SDL_free(block);
+    // Sizes that are not mapped are not made ahead.
+    expectSdlAllocation(1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(sdlBytesMadeAhead(), before);
+}

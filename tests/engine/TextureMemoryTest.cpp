@@ -304,6 +304,10 @@ TEST_F(TextureMemoryTest, HugeSheetOfADenserSetIsCopiedInPiecesCutFromItsPixelsA
     // A 3x page of eight million pixels on a 1080-wide screen (2.25 pixels a unit): its copy
     // would be 3000 x 1500, made in one step. Two pictures of it are drawn: only their pieces are
     // copied, cut from the pixels decoded at that scale, and they draw as the whole copy does.
+    // From the file, a third piece is begun while a screen is readied, too big for that frame's
+    // share, and finished when drawn; the pixels it reads are taken away in between (as a copy of
+    // the whole page at that size would take them): it is decoded again, and draws as the copy of
+    // the whole page does.
     Image pixels(4000, 2000);
     for (int y = 0; y < pixels.height; ++y)
         for (int x = 0; x < pixels.width; ++x) {
@@ -314,7 +318,7 @@ TEST_F(TextureMemoryTest, HugeSheetOfADenserSetIsCopiedInPiecesCutFromItsPixelsA
     SDL_Surface* surface = SdlRenderer::surfaceFrom(pixels);
     ASSERT_TRUE(surface && IMG_SavePNG(surface, (scratch / "3x" / "huge.png").c_str()) == 0);
     SDL_FreeSurface(surface);
-    std::vector<uint8_t> shots[2];
+    std::vector<uint8_t> shots[2], lateShots[2];
     for (bool fromFile : {true, false}) {
         useWindow(1080);
         RefPtr<Texture> texture = fromFile ? TextureCache::get().load("huge.png") : Texture::create(pixels, "");
@@ -335,6 +339,35 @@ TEST_F(TextureMemoryTest, HugeSheetOfADenserSetIsCopiedInPiecesCutFromItsPixelsA
             EXPECT_EQ(texture->heldBytes(), size_t(3000 * 1500 * 4)) << "held at the screen's scale";
         }
         scene->removeChild(root.get());
+        Sprite* late = Sprite::createWithTexture(texture.get());
+        late->setTextureRect({1700, 500, 1000, 700}); // 750 x 525 at the screen's scale
+        late->setPosition(240, 400);                  // centred on (540, 1020)
+        scene->addChild(late);
+        ASSERT_TRUE(renderer->beginPrepare(Renderer::Share::BesideDrawing));
+        scene->visit(*renderer, Transform(), 255);
+        const bool ready = renderer->endPrepare();
+        if (fromFile) {
+            EXPECT_FALSE(ready) << "more than a frame's share";
+            EXPECT_TRUE(texture->hasPixelsAt({3000, 1500}));
+            EXPECT_EQ(texture->resampledTo({3000, 1500}).width, 3000);
+            EXPECT_FALSE(texture->hasPixelsAt({3000, 1500}));
+        }
+        frames(1);
+        lateShots[fromFile] = screen();
+        scene->removeChild(late);
     }
     EXPECT_TRUE(shots[0] == shots[1]);
+    // Decoded again from the file, the piece's pixels are those of the whole page at the screen's
+    // scale, but on its very edge, where the resampling reaches past it.
+    const int pitch = renderer->surface()->pitch;
+    const int left = 540 - 375, top = 1020 - 262, right = left + 749, bottom = top + 524;
+    int differ = 0, offEdge = 0;
+    for (size_t i = 0; i + 4 <= lateShots[0].size(); i += 4)
+        if (std::memcmp(&lateShots[0][i], &lateShots[1][i], 4) != 0) {
+            ++differ;
+            const int y = int(i / size_t(pitch)), x = int(i % size_t(pitch)) / 4;
+            if (x != left && x != right && y != top && y != bottom) ++offEdge;
+        }
+    EXPECT_LT(differ, 100);
+    EXPECT_EQ(offEdge, 0);
 }

@@ -3,10 +3,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -17,7 +23,15 @@ namespace stage {
 
 namespace {
 
-constexpr size_t kMappedFrom = size_t(1) << 20;
+constexpr size_t kMappedFrom = size_t(256) << 10;
+constexpr size_t kPopulatedAtOnce = size_t(1) << 20;
+// SDL asks for a little more than a surface's pixels (room to align them).
+constexpr size_t kAskedBeyond = 256;
+// A block made ready that SDL has not asked for by then goes back (its copy was dropped first).
+constexpr auto kExpectedFor = std::chrono::seconds(3);
+// At most this much made ready and not yet taken.
+constexpr size_t kExpectedAtMost = size_t(64) << 20;
+bool installed = false;
 // Mappings start on this boundary, which hardly any other block starts on: most blocks are told
 // apart from them without a look-up.
 constexpr size_t kBoundary = size_t(2) << 20;
@@ -39,6 +53,20 @@ std::unordered_map<const void*, size_t>& mappings() {
     static auto* all = new std::unordered_map<const void*, size_t>;
     return *all;
 }
+
+// Blocks asked for ahead (see expectSdlAllocation()): made ready on a worker, taken by the first
+// allocation they fit. Under mappingsLock().
+struct Expected {
+    uint64_t id;
+    size_t length;
+    void* block; // null until made
+    std::chrono::steady_clock::time_point since;
+};
+std::vector<Expected>& expectedBlocks() {
+    static auto* all = new std::vector<Expected>;
+    return *all;
+}
+uint64_t lastExpectedId = 0;
 
 #if defined(__linux__)
 
@@ -66,9 +94,14 @@ void* mapBlock(size_t size) {
     const uintptr_t end = start + length + kBoundary;
     if (end > aligned + length) munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
     void* block = reinterpret_cast<void*>(aligned);
-    // Every page in place in one call, about half of what taking them one by one costs. An older
-    // system refuses: the block works the same.
-    madvise(block, length, MADV_POPULATE_WRITE);
+    // Every page in place at once, about half of what taking them one by one costs. An older
+    // system refuses: the block works the same. A megabyte a call: while pages are put in place
+    // the process's map is held, and another thread mapping a block of its own (the main thread
+    // making a copy while a block is made ahead for a later one) waits for no more than that.
+    for (size_t done = 0; done < length; done += kPopulatedAtOnce)
+        if (madvise(static_cast<uint8_t*>(block) + done, std::min(kPopulatedAtOnce, length - done),
+                    MADV_POPULATE_WRITE) != 0)
+            break;
     std::lock_guard<std::mutex> hold(mappingsLock());
     mappings().emplace(block, length);
     return block;
@@ -92,6 +125,9 @@ void unmapBlock(void* block, size_t length) {
 
 #else
 
+size_t pageSize() {
+    return 4096;
+}
 void* mapBlock(size_t) {
     return nullptr;
 }
@@ -102,16 +138,48 @@ void unmapBlock(void*, size_t) {}
 
 #endif
 
+void giveBack(void* block, size_t length);
+
+size_t pageRounded(size_t size) {
+    const size_t page = pageSize();
+    return size > SIZE_MAX - page ? 0 : (size + page - 1) / page * page;
+}
+
+// A block made ready for an allocation of `size` bytes, if one is (zeroed, its pages in place);
+// one still being made for it is not waited for, and not made for nothing.
+void* takeExpected(size_t size) {
+    const size_t length = pageRounded(size);
+    std::lock_guard<std::mutex> hold(mappingsLock());
+    auto& all = expectedBlocks();
+    if (all.empty() || length == 0) return nullptr;
+    const auto fits = [&](const Expected& e) {
+        return e.length >= length && e.length - length <= pageSize();
+    };
+    auto ready = std::find_if(all.begin(), all.end(), [&](const Expected& e) { return e.block && fits(e); });
+    if (ready == all.end()) {
+        auto coming = std::find_if(all.begin(), all.end(), fits);
+        if (coming != all.end()) all.erase(coming); // the worker gives it back once made
+        return nullptr;
+    }
+    void* block = ready->block;
+    all.erase(ready);
+    return block;
+}
+
 void* SDLCALL allocate(size_t size) {
-    if (size >= kMappedFrom)
+    if (size >= kMappedFrom) {
+        if (void* block = takeExpected(size)) return block;
         if (void* block = mapBlock(size)) return block;
+    }
     return earlierMalloc(size);
 }
 
 void* SDLCALL allocateZeroed(size_t count, size_t size) {
     if (size != 0 && count > SIZE_MAX / size) return nullptr;
-    if (count * size >= kMappedFrom)
-        if (void* block = mapBlock(count * size)) return block; // mapped memory starts zeroed
+    if (count * size >= kMappedFrom) {
+        if (void* block = takeExpected(count * size)) return block; // made zeroed
+        if (void* block = mapBlock(count * size)) return block;     // mapped memory starts zeroed
+    }
     return earlierCalloc(count, size);
 }
 
@@ -154,8 +222,128 @@ void mapLargeSdlAllocations() {
         SDL_GetMemoryFunctions(&earlierMalloc, &earlierCalloc, &earlierRealloc, &earlierFree);
         if (earlierMalloc == allocate) return;
         SDL_SetMemoryFunctions(allocate, allocateZeroed, reallocate, release);
+        installed = true;
 #endif
     });
+}
+
+namespace {
+
+// Blocks asked for ahead are made on a thread of their own: the workers may all be decoding
+// pictures for a while, and a block is wanted within a frame or two.
+struct Preparer {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::pair<uint64_t, size_t>> queue; // id, length
+    bool running = false;
+};
+
+Preparer& preparer() {
+    static auto* one = new Preparer; // lives to the very end, as its thread does
+    return *one;
+}
+
+// Takes the blocks nobody asked for in time off the list; the caller gives them back.
+std::vector<Expected> takeStale(std::chrono::steady_clock::time_point now) {
+    std::vector<Expected> stale;
+    auto& all = expectedBlocks();
+    for (auto it = all.begin(); it != all.end();) {
+        if (now - it->since <= kExpectedFor) {
+            ++it;
+            continue;
+        }
+        if (it->block) stale.push_back(*it);
+        it = all.erase(it);
+    }
+    return stale;
+}
+
+void prepareBlocks() {
+    Preparer& p = preparer();
+    for (;;) {
+        std::pair<uint64_t, size_t> next;
+        {
+            std::unique_lock<std::mutex> hold(p.lock);
+            // Now and then, with nothing to make, the blocks left untaken go back.
+            if (!p.wake.wait_for(hold, kExpectedFor, [&] { return !p.queue.empty(); })) {
+                hold.unlock();
+                std::vector<Expected> stale;
+                {
+                    std::lock_guard<std::mutex> mapped(mappingsLock());
+                    stale = takeStale(std::chrono::steady_clock::now());
+                }
+                for (const Expected& e : stale)
+                    unmapBlock(e.block, e.length);
+                continue;
+            }
+            next = p.queue.front();
+            p.queue.pop_front();
+        }
+        const auto [id, length] = next;
+        {
+            // Not made at all when an allocation has come for it meanwhile.
+            std::lock_guard<std::mutex> hold(mappingsLock());
+            auto& all = expectedBlocks();
+            if (std::none_of(all.begin(), all.end(), [id = id](const Expected& e) { return e.id == id; }))
+                continue;
+        }
+        void* block = mapBlock(length);
+        if (!block) continue;
+        {
+            std::lock_guard<std::mutex> hold(mappingsLock());
+            auto& all = expectedBlocks();
+            auto it =
+                std::find_if(all.begin(), all.end(), [id = id](const Expected& e) { return e.id == id; });
+            if (it != all.end()) {
+                it->block = block;
+                continue;
+            }
+        }
+        unmapBlock(block, length); // no longer wanted
+    }
+}
+
+} // namespace
+
+void expectSdlAllocation(size_t bytes) {
+    if (!installed || bytes < kMappedFrom || bytes > SIZE_MAX / 2) return;
+    const size_t length = pageRounded(bytes + kAskedBeyond);
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Expected> stale;
+    uint64_t id = 0;
+    {
+        std::lock_guard<std::mutex> hold(mappingsLock());
+        stale = takeStale(now);
+        auto& all = expectedBlocks();
+        size_t waiting = 0;
+        for (const Expected& e : all)
+            waiting += e.length;
+        if (waiting + length <= kExpectedAtMost) {
+            id = ++lastExpectedId;
+            all.push_back({id, length, nullptr, now});
+        }
+    }
+    for (const Expected& e : stale)
+        giveBack(e.block, e.length);
+    if (id == 0) return;
+    Preparer& p = preparer();
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        p.queue.emplace_back(id, length);
+        if (!p.running) {
+            p.running = true;
+            std::thread(prepareBlocks).detach();
+        }
+    }
+    p.wake.notify_one();
+}
+
+size_t sdlBytesMadeAhead() {
+    std::lock_guard<std::mutex> hold(mappingsLock());
+    size_t bytes = 0;
+    for (const Expected& e : expectedBlocks())
+        if (e.block) bytes += e.length;
+    return bytes;
 }
 
 bool isMappedSdlAllocation(const void* block) {

@@ -1,6 +1,7 @@
 #include "stage/render/sdl/TextureCopy.h"
 #include "stage/assets/Texture.h"
 #include "stage/base/Log.h"
+#include "stage/platform/sdl/SdlMemory.h"
 #include "stage/render/sdl/ResampleJob.h"
 #include "stage/runtime/WorkerPool.h"
 
@@ -88,6 +89,7 @@ void TextureCopy::resize(int width, int height) {
     failed_ = piece_ = false;
     pieceX_ = pieceY_ = pieceW_ = pieceH_ = 0;
     preparedX_ = preparedY_ = preparedW_ = preparedH_ = 0;
+    inPrepared_ = false;
     releaseAside(std::move(own_));
 }
 
@@ -116,6 +118,17 @@ void TextureCopy::dropTextures() {
         SDL_DestroyTexture(band);
     laterBands_.clear();
     bandRows_ = madeRows_ = 0;
+    expectedTo_ = 0;
+}
+
+void TextureCopy::expectTextures(bool software) {
+    if (!software || width_ <= 0) return;
+    for (int top = std::max(expectedTo_, madeRows_); top < height_;) {
+        const int rows = bandHeight(isBanded() ? top / bandRows_ : 0);
+        expectSdlAllocation(size_t(width_ + lead_) * 4 * size_t(rows));
+        top += rows;
+        expectedTo_ = top;
+    }
 }
 
 void TextureCopy::plan(bool software, const Texture& texture) {
@@ -171,7 +184,7 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
                           int64_t& budget, int64_t share) {
     if (isComplete() || isEmpty()) return true;
     if (budget <= 0 || (!wait && !texture.isDecoded())) return false;
-    if (!texture_ && rows_ == 0 && !job_ && own_.empty()) {
+    if (!texture_ && rows_ == 0 && !job_ && own_.empty() && !inPrepared_) {
         // Whether the picture is opaque is worked out now, while its pixels are at hand: they may
         // be handed over to this copy below and let go of once it is drawn.
         texture.isOpaque();
@@ -191,7 +204,9 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         if (!ownScale && !piece_ && texture.hasPixelsAt(size)) {
             own_ = texture.resampledTo(size); // decoded at this size already: taken over
         } else if (prepared) {
-            own_ = prepared->cropped({preparedX_, preparedY_, width_, height_}); // a piece of them
+            // Read where they lie as the rows are filled: a piece copied out of them first cost a
+            // frame milliseconds at 1080x2340, most of it the system handing out the memory.
+            inPrepared_ = true;
         } else if (!texture.holdsOwnPixels()) {
             // Let go: decoded again straight to this size.
             job_ = ResampleJob::start(texture.decodingAgain(size, region), WorkerPool::shared());
@@ -204,12 +219,32 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
             job_ = ResampleJob::start(texture.getImage(), width_, height_, WorkerPool::shared());
         }
         if (!ownScale || !texture.holdsOwnPixels()) budget -= int64_t(width_) * height_;
+        // Made on a worker: the texture they go into, by the time they are.
+        if (job_) {
+            plan(isSoftware(renderer), texture);
+            expectTextures(isSoftware(renderer));
+        }
     }
     if (job_ && !wait && !job_->isDone()) return false;
+    const Image* prepared = inPrepared_ ? texture.pixelsAt({preparedW_, preparedH_}) : nullptr;
+    if (inPrepared_ && !prepared) {
+        // Taken meanwhile (by a copy of the whole picture at that size): the piece is decoded again.
+        inPrepared_ = false;
+        job_ = ResampleJob::start(
+            texture.decodingAgain({width_, height_}, PixelRect{pieceX_, pieceY_, pieceW_, pieceH_}),
+            WorkerPool::shared());
+        if (!wait) return false;
+    }
     const bool made = job_ || !own_.empty();
-    const Image& pixels = job_ ? job_->result() : made ? own_ : texture.getImage();
-    // Pixels made at the copy's size start at its corner; a piece at its own scale is read in place.
-    const int left = made ? 0 : pieceX_, top = made ? 0 : pieceY_;
+    const Image& pixels = job_ ? job_->result() : made ? own_ : prepared ? *prepared : texture.getImage();
+    // Pixels made at the copy's size start at its corner; a piece at its own scale, or one in the
+    // pixels at the prepared size, is read in place.
+    const int left = made       ? 0
+                     : prepared ? preparedX_
+                                : pieceX_,
+              top = made       ? 0
+                    : prepared ? preparedY_
+                               : pieceY_;
     const bool fits = left + width_ <= pixels.width && top + height_ <= pixels.height &&
                       (piece_ || (pixels.width == width_ && pixels.height == height_));
     if (!fits) {
@@ -225,7 +260,10 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         if (rows_ >= madeRows_) {
             if (!texture_) plan(software, texture);
             const int64_t cost = int64_t(width_) * bandHeight(isBanded() ? rows_ / bandRows_ : 0);
-            if (!wait && cost > budget && budget < share) return false;
+            if (!wait && cost > budget && budget < share) {
+                expectTextures(software); // made in a later frame
+                return false;
+            }
             if (!create(renderer, texture, smooth, rows_)) return true;
             budget -= cost;
         }
@@ -253,11 +291,15 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         rows_ += rows;
         budget -= int64_t(width_) * rows;
     }
-    if (rows_ < height_) return false;
+    if (rows_ < height_) {
+        expectTextures(software); // the rest in later frames
+        return false;
+    }
     // The pixels made for it are in the copy now.
     if (job_) releaseAside(job_->takeResult());
     job_.reset();
     releaseAside(std::move(own_));
+    inPrepared_ = false;
     return true;
 }
 
@@ -290,9 +332,22 @@ Image TextureCopy::readPixels(const SDL_Rect& area) const {
             const auto* in =
                 reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(r) * pitch);
             uint8_t* row = out.rgba.data() + size_t(y - area.y + r) * size_t(area.w) * 4;
-            for (int x = 0; x < area.w; ++x, row += 4) {
-                row[0] = uint8_t(in[x] >> 16), row[1] = uint8_t(in[x] >> 8), row[2] = uint8_t(in[x]);
-                row[3] = uint8_t(in[x] >> 24);
+            // ARGB words to R, G, B, A bytes: red and blue change places.
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i keep = _mm_set1_epi32(int32_t(0xff00ff00u)), low = _mm_set1_epi32(0xff);
+            for (; x + 4 <= area.w; x += 4) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+                const __m128i swapped = _mm_or_si128(_mm_and_si128(p, keep),
+                                                     _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low),
+                                                                  _mm_slli_epi32(_mm_and_si128(p, low), 16)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + size_t(x) * 4), swapped);
+            }
+#endif
+            for (; x < area.w; ++x) {
+                uint8_t* px = row + size_t(x) * 4;
+                px[0] = uint8_t(in[x] >> 16), px[1] = uint8_t(in[x] >> 8), px[2] = uint8_t(in[x]);
+                px[3] = uint8_t(in[x] >> 24);
             }
         }
         SDL_UnlockTexture(from);

@@ -104,6 +104,10 @@ private:
     // The SDL texture of the band starting at row `top` (the whole copy when not in bands).
     bool create(SDL_Renderer* renderer, const Texture& texture, bool smooth, int top);
     SDL_Texture* bandAt(int row) const;
+    // On the software renderer, where a texture's pixels are SDL's memory: the memory of the SDL
+    // textures still to be made is asked for ahead (see expectSdlAllocation()), once, when they
+    // are known to come (the pixels are being made on a worker, or this frame's share ran out).
+    void expectTextures(bool software);
     void dropTextures();
     void fail(const std::string& name);
 
@@ -112,6 +116,7 @@ private:
     bool bandable_ = false;
     int bandRows_ = 0; // rows a band, when in bands
     int madeRows_ = 0; // rows of SDL textures made so far
+    int expectedTo_ = 0; // the rows whose textures have been asked for ahead
     int width_ = 0, height_ = 0;
     int lead_ = 0;
     Color3 tint_;
@@ -119,6 +124,8 @@ private:
     bool piece_ = false;
     int pieceX_ = 0, pieceY_ = 0, pieceW_ = 0, pieceH_ = 0;
     int preparedX_ = 0, preparedY_ = 0, preparedW_ = 0, preparedH_ = 0;
+    // A piece read in place from the texture's pixels at the prepared size (see cutFromPrepared()).
+    bool inPrepared_ = false;
     // Pixels at the copy's size made here (a resized piece, pixels decoded at the copy's size or
     // decoded again straight to it), until the copy is filled.
     Image own_;
