@@ -2,7 +2,6 @@
 // and the small ones and those made before go where they always went.
 #include "stage/platform/sdl/SdlMemory.h"
 #include "stage/platform/sdl/SdlThreads.h"
-#include "stage/runtime/WorkerPool.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -71,9 +70,8 @@ TEST(SdlMemoryTest, LargeBlocksAreMappedAndKeepTheirBytes) {
     SDL_free(tiny);
 }
 
-TEST(SdlMemoryTest, AMappedBlockFreedWhileTheWorkersRunGoesBackOnOne) {
+TEST(SdlMemoryTest, AMappedBlockFreedGoesBackToTheSystemSoonAfter) {
     prepareSdlForThreads();
-    WorkerPool::shared(); // running from here on
     void* block = SDL_malloc(kLarge);
     ASSERT_TRUE(isMappedSdlAllocation(block));
     SDL_free(block);

@@ -1,5 +1,4 @@
 #include "stage/platform/sdl/SdlMemory.h"
-#include "stage/runtime/WorkerPool.h"
 
 #include <SDL.h>
 
@@ -183,13 +182,111 @@ void* SDLCALL allocateZeroed(size_t count, size_t size) {
     return earlierCalloc(count, size);
 }
 
-// Giving megabytes back takes the system a while (a screen's copies going at its end took a
-// millisecond and more of the frame): on a worker, ahead of what waits there, when they run.
+// Blocks asked for ahead are made, and freed ones given back, on a thread of their own. Giving
+// megabytes back takes the system a while (a screen's copies going at its end took a millisecond
+// and more of the frame), and the workers may all be decoding pictures for a while when a block
+// is wanted within a frame or two, or a screen's blocks had better go before the next screen's
+// are made.
+struct Preparer {
+    struct Work {
+        uint64_t id; // a block to make for this expectation, or
+        size_t length;
+        void* block; // one to give back
+    };
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<Work> queue;
+    bool running = false;
+};
+
+Preparer& preparer() {
+    static auto* one = new Preparer; // lives to the very end, as its thread does
+    return *one;
+}
+
+// Takes the blocks nobody asked for in time off the list; the caller gives them back.
+std::vector<Expected> takeStale(std::chrono::steady_clock::time_point now) {
+    std::vector<Expected> stale;
+    auto& all = expectedBlocks();
+    for (auto it = all.begin(); it != all.end();) {
+        if (now - it->since <= kExpectedFor) {
+            ++it;
+            continue;
+        }
+        if (it->block) stale.push_back(*it);
+        it = all.erase(it);
+    }
+    return stale;
+}
+
+void prepareBlocks() {
+    Preparer& p = preparer();
+    for (;;) {
+        Preparer::Work next{};
+        {
+            std::unique_lock<std::mutex> hold(p.lock);
+            // Now and then, with nothing to make, the blocks left untaken go back.
+            if (!p.wake.wait_for(hold, kExpectedFor, [&] { return !p.queue.empty(); })) {
+                hold.unlock();
+                std::vector<Expected> stale;
+                {
+                    std::lock_guard<std::mutex> mapped(mappingsLock());
+                    stale = takeStale(std::chrono::steady_clock::now());
+                }
+                for (const Expected& e : stale)
+                    unmapBlock(e.block, e.length);
+                continue;
+            }
+            next = p.queue.front();
+            p.queue.pop_front();
+        }
+        if (next.block) {
+            unmapBlock(next.block, next.length);
+            continue;
+        }
+        const uint64_t id = next.id;
+        const size_t length = next.length;
+        {
+            // Not made at all when an allocation has come for it meanwhile.
+            std::lock_guard<std::mutex> hold(mappingsLock());
+            auto& all = expectedBlocks();
+            if (std::none_of(all.begin(), all.end(), [id](const Expected& e) { return e.id == id; }))
+                continue;
+        }
+        void* block = mapBlock(length);
+        if (!block) continue;
+        {
+            std::lock_guard<std::mutex> hold(mappingsLock());
+            auto& all = expectedBlocks();
+            auto it = std::find_if(all.begin(), all.end(), [id](const Expected& e) { return e.id == id; });
+            if (it != all.end()) {
+                it->block = block;
+                continue;
+            }
+        }
+        unmapBlock(block, length); // no longer wanted
+    }
+}
+
+// Blocks to give back go ahead of those to make.
+void submitToPreparer(Preparer::Work work) {
+    Preparer& p = preparer();
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        if (work.block)
+            p.queue.push_front(work);
+        else
+            p.queue.push_back(work);
+        if (!p.running) {
+            p.running = true;
+            std::thread(prepareBlocks).detach();
+        }
+    }
+    p.wake.notify_one();
+}
+
 void giveBack(void* block, size_t length) {
-    if (WorkerPool* pool = WorkerPool::sharedIfRunning())
-        pool->submitFirst([block, length] { unmapBlock(block, length); });
-    else
-        unmapBlock(block, length);
+    submitToPreparer({0, length, block});
 }
 
 void SDLCALL release(void* block) {
@@ -227,84 +324,6 @@ void mapLargeSdlAllocations() {
     });
 }
 
-namespace {
-
-// Blocks asked for ahead are made on a thread of their own: the workers may all be decoding
-// pictures for a while, and a block is wanted within a frame or two.
-struct Preparer {
-    std::mutex lock;
-    std::condition_variable wake;
-    std::deque<std::pair<uint64_t, size_t>> queue; // id, length
-    bool running = false;
-};
-
-Preparer& preparer() {
-    static auto* one = new Preparer; // lives to the very end, as its thread does
-    return *one;
-}
-
-// Takes the blocks nobody asked for in time off the list; the caller gives them back.
-std::vector<Expected> takeStale(std::chrono::steady_clock::time_point now) {
-    std::vector<Expected> stale;
-    auto& all = expectedBlocks();
-    for (auto it = all.begin(); it != all.end();) {
-        if (now - it->since <= kExpectedFor) {
-            ++it;
-            continue;
-        }
-        if (it->block) stale.push_back(*it);
-        it = all.erase(it);
-    }
-    return stale;
-}
-
-void prepareBlocks() {
-    Preparer& p = preparer();
-    for (;;) {
-        std::pair<uint64_t, size_t> next;
-        {
-            std::unique_lock<std::mutex> hold(p.lock);
-            // Now and then, with nothing to make, the blocks left untaken go back.
-            if (!p.wake.wait_for(hold, kExpectedFor, [&] { return !p.queue.empty(); })) {
-                hold.unlock();
-                std::vector<Expected> stale;
-                {
-                    std::lock_guard<std::mutex> mapped(mappingsLock());
-                    stale = takeStale(std::chrono::steady_clock::now());
-                }
-                for (const Expected& e : stale)
-                    unmapBlock(e.block, e.length);
-                continue;
-            }
-            next = p.queue.front();
-            p.queue.pop_front();
-        }
-        const auto [id, length] = next;
-        {
-            // Not made at all when an allocation has come for it meanwhile.
-            std::lock_guard<std::mutex> hold(mappingsLock());
-            auto& all = expectedBlocks();
-            if (std::none_of(all.begin(), all.end(), [id = id](const Expected& e) { return e.id == id; }))
-                continue;
-        }
-        void* block = mapBlock(length);
-        if (!block) continue;
-        {
-            std::lock_guard<std::mutex> hold(mappingsLock());
-            auto& all = expectedBlocks();
-            auto it =
-                std::find_if(all.begin(), all.end(), [id = id](const Expected& e) { return e.id == id; });
-            if (it != all.end()) {
-                it->block = block;
-                continue;
-            }
-        }
-        unmapBlock(block, length); // no longer wanted
-    }
-}
-
-} // namespace
-
 void expectSdlAllocation(size_t bytes) {
     if (!installed || bytes < kMappedFrom || bytes > SIZE_MAX / 2) return;
     const size_t length = pageRounded(bytes + kAskedBeyond);
@@ -325,17 +344,7 @@ void expectSdlAllocation(size_t bytes) {
     }
     for (const Expected& e : stale)
         giveBack(e.block, e.length);
-    if (id == 0) return;
-    Preparer& p = preparer();
-    {
-        std::lock_guard<std::mutex> hold(p.lock);
-        p.queue.emplace_back(id, length);
-        if (!p.running) {
-            p.running = true;
-            std::thread(prepareBlocks).detach();
-        }
-    }
-    p.wake.notify_one();
+    if (id != 0) submitToPreparer({id, length, nullptr});
 }
 
 size_t sdlBytesMadeAhead() {

@@ -10,9 +10,9 @@ namespace stage {
 // pixel of it was written, and it was taken in the middle of a frame. From the first call on,
 // every SDL allocation of a quarter of a megabyte or more is mapped on its own with every page
 // put in place at once (a third less time), in the thread that asks for it, unless it was asked
-// for ahead (see expectSdlAllocation()); it goes back to the system once it is freed, on a worker
-// when the workers run (unmapping megabytes takes a while too). Smaller ones go where they went
-// before, and so does anything allocated before. Called from prepareSdlForThreads().
+// for ahead (see expectSdlAllocation()); it goes back to the system once it is freed, on a thread
+// of its own (unmapping megabytes takes a while too). Smaller ones go where they went before, and
+// so does anything allocated before. Called from prepareSdlForThreads().
 void mapLargeSdlAllocations();
 
 // Whether `block` (as SDL_malloc returned it) is one of those mappings.
