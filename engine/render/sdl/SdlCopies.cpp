@@ -256,16 +256,12 @@ bool SdlRenderer::advanceReadying(TextureCopy& copy, const Texture& texture) {
     return copy.advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_, prepareShare_);
 }
 
-int64_t& SdlRenderer::asideShare() {
+bool SdlRenderer::advanceAside(TextureCopy& copy, const Texture& texture) {
     if (asideFrame_ != frameNumber_) {
         asideFrame_ = frameNumber_;
         asideBudget_ = budgetForFrame();
     }
-    return asideBudget_;
-}
-
-bool SdlRenderer::advanceAside(TextureCopy& copy, const Texture& texture) {
-    return copy.advance(renderer_, texture, window_ != nullptr, false, asideShare(), budgetForFrame());
+    return copy.advance(renderer_, texture, window_ != nullptr, false, asideBudget_, budgetForFrame());
 }
 
 void SdlRenderer::readyAside(const Texture& texture, const Rect& src, const Rect& dst, const Transform& p) {
@@ -340,11 +336,6 @@ TextureCopy* SdlRenderer::variantFor(TextureData& data, const TextureCopy& drawn
     }
     if (!settled) return nullptr;
     if (!variant.copy) {
-        // Reading the pixels out is work of this frame's share too: a screen of tinted pictures
-        // had a dozen read out in one frame, several milliseconds at 1080x2340.
-        int64_t& share = readying ? prepareBudget_ : asideShare();
-        if (share <= 0) return nullptr;
-        share -= int64_t(from.w) * from.h;
         Image pixels = drawn.readPixels({from.x - drawn.lead(), from.y, from.w, from.h});
         variant.copy = std::make_unique<TextureCopy>();
         variant.copy->cut(key[0], key[1], key[2] - key[0], key[3] - key[1], width, height);

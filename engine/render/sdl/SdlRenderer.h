@@ -97,8 +97,6 @@ private:
     // work beside drawing (copies near the screen, variants).
     bool advanceReadying(TextureCopy& copy, const Texture& texture);
     bool advanceAside(TextureCopy& copy, const Texture& texture);
-    // What is left of this frame's share of the work beside drawing.
-    int64_t& asideShare();
     void dropStaleVariants();
     void prepareQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world,
                      Color3 tint);
