@@ -30,7 +30,7 @@ constexpr size_t kAskedBeyond = 256;
 constexpr auto kExpectedFor = std::chrono::seconds(3);
 // At most this much made ready and not yet taken.
 constexpr size_t kExpectedAtMost = size_t(64) << 20;
-bool installed = false;
+bool installed = false; // SDL allocates through the functions below
 // Mappings start on this boundary, which hardly any other block starts on: most blocks are told
 // apart from them without a look-up.
 constexpr size_t kBoundary = size_t(2) << 20;
@@ -53,8 +53,8 @@ std::unordered_map<const void*, size_t>& mappings() {
     return *all;
 }
 
-// Blocks asked for ahead (see expectSdlAllocation()): made ready on a worker, taken by the first
-// allocation they fit. Under mappingsLock().
+// Blocks asked for ahead (see expectSdlAllocation()): made ready on the memory thread (see
+// Preparer), taken by the first allocation they fit. Under mappingsLock().
 struct Expected {
     uint64_t id;
     size_t length;
@@ -137,8 +137,6 @@ void unmapBlock(void*, size_t) {}
 
 #endif
 
-void giveBack(void* block, size_t length);
-
 size_t pageRounded(size_t size) {
     const size_t page = pageSize();
     return size > SIZE_MAX - page ? 0 : (size + page - 1) / page * page;
@@ -157,7 +155,7 @@ void* takeExpected(size_t size) {
     auto ready = std::find_if(all.begin(), all.end(), [&](const Expected& e) { return e.block && fits(e); });
     if (ready == all.end()) {
         auto coming = std::find_if(all.begin(), all.end(), fits);
-        if (coming != all.end()) all.erase(coming); // the worker gives it back once made
+        if (coming != all.end()) all.erase(coming); // given back once made
         return nullptr;
     }
     void* block = ready->block;

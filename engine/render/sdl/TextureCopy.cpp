@@ -184,6 +184,7 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
                           int64_t& budget, int64_t share) {
     if (isComplete() || isEmpty()) return true;
     if (budget <= 0 || (!wait && !texture.isDecoded())) return false;
+    const bool software = isSoftware(renderer);
     if (!texture_ && rows_ == 0 && !job_ && own_.empty() && !inPrepared_) {
         // Whether the picture is opaque is worked out now, while its pixels are at hand: they may
         // be handed over to this copy below and let go of once it is drawn.
@@ -221,8 +222,8 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         if (!ownScale || !texture.holdsOwnPixels()) budget -= int64_t(width_) * height_;
         // Made on a worker: the texture they go into, by the time they are.
         if (job_) {
-            plan(isSoftware(renderer), texture);
-            expectTextures(isSoftware(renderer));
+            plan(software, texture);
+            expectTextures(software);
         }
     }
     if (job_ && !wait && !job_->isDone()) return false;
@@ -255,7 +256,6 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
     // The pixels go over a band of rows at a time, so no second full copy of them is made here.
     // Each SDL texture is made as the rows reach it: the whole copy's at once, or a band's.
     std::vector<uint32_t> band;
-    const bool software = isSoftware(renderer);
     while (rows_ < height_) {
         if (rows_ >= madeRows_) {
             if (!texture_) plan(software, texture);
