@@ -519,11 +519,10 @@ bool SdlRenderer::fillInPlace(const SDL_FRect& to, Color4 color) {
     SDL_Rect area = fillPixels(to);
     if (!clips_.empty() && !SDL_IntersectRect(&area, &clips_.back(), &area)) return true;
     if (area.w <= 0 || area.h <= 0) return true;
-    // What SDL has queued lands first.
-    if (SDL_RenderFlush(renderer_) != 0 || (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0)) return false;
-    auto* first = static_cast<uint8_t*>(surface_->pixels) + std::ptrdiff_t(area.y) * surface_->pitch + area.x * 4;
-    blendColourOver(reinterpret_cast<uint32_t*>(first), surface_->pitch, area.w, area.h, color);
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    uint32_t* first = lockFrameAt(area.x, area.y);
+    if (!first) return false;
+    blendColourOver(first, surface_->pitch, area.w, area.h, color);
+    unlockFrame();
     return true;
 }
 

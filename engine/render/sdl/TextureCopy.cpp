@@ -27,13 +27,22 @@ constexpr int kBandsAtLeast = 4;
 // does fastest: `width` pixels from column `left`, after `lead` copies of each row's first pixel
 // (so that a filter reaching past the edge finds the edge), with the tint multiplied in as SDL
 // modulates colours.
+#if defined(__SSE2__)
+// Four pixels between R, G, B, A bytes and ARGB words, either way: red and blue change places.
+__m128i swapRedAndBlue(__m128i px) {
+    const __m128i greenAlpha = _mm_set1_epi32(int32_t(0xff00ff00u)), low = _mm_set1_epi32(0xff);
+    return _mm_or_si128(
+        _mm_and_si128(px, greenAlpha),
+        _mm_or_si128(_mm_slli_epi32(_mm_and_si128(px, low), 16), _mm_and_si128(_mm_srli_epi32(px, 16), low)));
+}
+#endif
+
 // `out` holds the rows `stride` pixels apart.
 void toFramePixels(const Image& image, int left, int top, int width, int rows, int lead, Color3 tint,
                    uint32_t* out, size_t stride) {
     const bool tinted = tint != Color3::white();
 #if defined(__SSE2__)
-    // Four pixels at a time: red and blue change places (and are tinted first, in 16 bits).
-    const __m128i greenAlpha = _mm_set1_epi32(int32_t(0xff00ff00u)), low = _mm_set1_epi32(0xff);
+    // Four pixels at a time, tinted first (in 16 bits).
     const __m128i zero = _mm_setzero_si128();
     const __m128i tints = _mm_set_epi16(255, tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r);
     const __m128i by255 = _mm_set1_epi16(int16_t(0x8081)); // x / 255 = (x * 0x8081) >> 23
@@ -51,10 +60,7 @@ void toFramePixels(const Image& image, int left, int top, int width, int rows, i
             if (tinted)
                 px = _mm_packus_epi16(tintTwo(_mm_unpacklo_epi8(px, zero)),
                                       tintTwo(_mm_unpackhi_epi8(px, zero)));
-            const __m128i swapped = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(px, low), 16),
-                                                 _mm_and_si128(_mm_srli_epi32(px, 16), low));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x),
-                             _mm_or_si128(_mm_and_si128(px, greenAlpha), swapped));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), swapRedAndBlue(px));
         }
 #endif
         if (tinted)
@@ -332,17 +338,12 @@ Image TextureCopy::readPixels(const SDL_Rect& area) const {
             const auto* in =
                 reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + size_t(r) * pitch);
             uint8_t* row = out.rgba.data() + size_t(y - area.y + r) * size_t(area.w) * 4;
-            // ARGB words to R, G, B, A bytes: red and blue change places.
+            // ARGB words to R, G, B, A bytes.
             int x = 0;
 #if defined(__SSE2__)
-            const __m128i keep = _mm_set1_epi32(int32_t(0xff00ff00u)), low = _mm_set1_epi32(0xff);
-            for (; x + 4 <= area.w; x += 4) {
-                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
-                const __m128i swapped = _mm_or_si128(_mm_and_si128(p, keep),
-                                                     _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low),
-                                                                  _mm_slli_epi32(_mm_and_si128(p, low), 16)));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + size_t(x) * 4), swapped);
-            }
+            for (; x + 4 <= area.w; x += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + size_t(x) * 4),
+                                 swapRedAndBlue(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x))));
 #endif
             for (; x < area.w; ++x) {
                 uint8_t* px = row + size_t(x) * 4;
