@@ -353,9 +353,9 @@ void renderRatios() {
                 base, phone, small, kRounds);
     for (const Result& r : last)
         std::printf("  quads: %d copies (%d pixel for pixel, %d of them in place), %d rotated, %d geometry, "
-                    "%d fills\n",
+                    "%d fills; %d backdrop pieces copied only where the frame before drew over them\n",
                     r.quads.copies, r.quads.plainCopies, r.quads.inPlace, r.quads.rotatedCopies,
-                    r.quads.geometry, r.quads.fills);
+                    r.quads.geometry, r.quads.fills, r.quads.keptBackdrop);
 
     if (base > 0) {
         std::printf("render 1080x2340 / 480x854 %.2f (pixels %.2f)\n", phone / base, 1080.0 * 2340 / (480.0 * 854));

@@ -669,3 +669,113 @@ TEST_F(RenderTest, ABackdropTooBigToCopyAtOnceIsCopiedInBandsThatMeetWithoutASea
     EXPECT_EQ(middle.r, colourOf(2).r);
     EXPECT_EQ(middle.g, colourOf(2).g);
 }
+
+TEST_F(RenderTest, ABackdropIsCopiedAgainOnlyWhereTheFrameBeforeDrewOverItAndTheFrameComesOutTheSame) {
+    // A patterned backdrop under squares that move, turn, hide and fade, a fill and a clip. After
+    // each change the frame as drawn from the frame before must equal the same scene drawn whole
+    // again. At 240x400 the backdrop is one copy; at 1200x1000, four bands.
+    for (const auto& [w, h, pieces] : {std::tuple{240, 400, 1}, std::tuple{1200, 1000, 4}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        scene->removeAllChildren();
+        Stage::get().setWindowPixels(w, h);
+        Stage::get().setRenderer(SdlRenderer::createOffscreen(w, h));
+        renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+        ASSERT_TRUE(renderer);
+        const float designHeight = 480.0f * float(h) / float(w);
+        const auto pattern = [](int pw, int ph, int seed) {
+            Image image(pw, ph);
+            for (int y = 0; y < ph; ++y)
+                for (int x = 0; x < pw; ++x) {
+                    uint8_t* px = image.rgba.data() + (size_t(y) * size_t(pw) + size_t(x)) * 4;
+                    px[0] = uint8_t(x * 7 + seed), px[1] = uint8_t(y * 5), px[2] = uint8_t((x ^ y) * 3),
+                    px[3] = 255;
+                }
+            return image;
+        };
+        // At the screen's pixels: its copy is made as soon as it is drawn.
+        const auto backdropPicture = [&](int seed) {
+            RefPtr<Texture> made = Texture::create(pattern(w, h, seed), "");
+            made->setDensity(float(w) / 480);
+            return made;
+        };
+        RefPtr<Texture> first = backdropPicture(0), second = backdropPicture(90);
+        Sprite* backdrop = Sprite::createWithTexture(first.get());
+        backdrop->setPosition(240, designHeight / 2);
+        scene->addChild(backdrop, -1);
+        RefPtr<Texture> solid = Texture::create(filled(40, 40, {0, 200, 0, 255}), "");
+        RefPtr<Texture> glass = Texture::create(filled(60, 30, {200, 0, 200, 128}), "");
+        Sprite* moving = Sprite::createWithTexture(solid.get());
+        moving->setPosition(100, 100);
+        scene->addChild(moving);
+        Sprite* turning = Sprite::createWithTexture(glass.get());
+        turning->setPosition(300, 300);
+        scene->addChild(turning);
+        ColorLayer* shade = ColorLayer::create({0, 0, 0, 100});
+        shade->setContentSize({200, 120});
+        shade->setPosition(40, 400);
+        scene->addChild(shade);
+        ClipNode* window = ClipNode::create({200, 150, 160, 80});
+        Sprite* clipped = Sprite::createWithTexture(glass.get());
+        clipped->setPosition(210, 160);
+        window->addChild(clipped);
+        scene->addChild(window);
+        ColorLayer* under = nullptr;
+        frames(6);
+
+        const auto pixels = [&] {
+            SDL_Surface* s = renderer->surface();
+            std::vector<uint32_t> all(size_t(s->w) * size_t(s->h));
+            for (int y = 0; y < s->h; ++y)
+                std::memcpy(all.data() + size_t(y) * size_t(s->w),
+                            static_cast<uint8_t*>(s->pixels) + y * s->pitch, size_t(s->w) * 4);
+            return all;
+        };
+        struct Change {
+            const char* what;
+            std::function<void()> make;
+            bool kept; // whether the backdrop is drawn from the frame before
+        };
+        const std::vector<Change> changes = {
+            {"nothing", [] {}, true},
+            {"a square moves", [&] { moving->setPosition(180, 260); }, true},
+            {"a square is hidden", [&] { moving->setVisible(false); }, true},
+            {"a see-through picture turns", [&] { turning->setRotation(30); }, true},
+            {"a see-through picture fades", [&] { turning->setOpacity(60); }, true},
+            {"a fill goes", [&] { shade->setVisible(false); }, true},
+            {"a clipped picture moves in its clip", [&] { clipped->setPosition(330, 220); }, true},
+            {"the backdrop moves off the frame's edge", [&] { backdrop->setPosition(250, designHeight / 2); },
+             false},
+            {"the backdrop comes back", [&] { backdrop->setPosition(240, designHeight / 2); }, false},
+            {"its picture is another", [&] { backdrop->setTexture(second.get()); }, false},
+            {"another picture in its place, the one before freed",
+             [&] {
+                 first = backdropPicture(40);
+                 backdrop->setTexture(first.get());
+                 second = nullptr; // its copy's memory free for the new picture's
+             },
+             false},
+            {"a fill under the backdrop",
+             [&] {
+                 under = ColorLayer::create({255, 255, 0, 255});
+                 scene->addChild(under, -2);
+             },
+             false},
+            {"the fill under it goes", [&] { under->removeFromParent(); }, false},
+            {"the square shows again", [&] { moving->setVisible(true); }, true},
+        };
+        for (const Change& change : changes) {
+            change.make();
+            frames(1);
+            const std::vector<uint32_t> drawn = pixels();
+            EXPECT_EQ(renderer->lastFrameStats().keptBackdrop, change.kept ? pieces : 0) << change.what;
+            renderer->redrawAll();
+            frames(1);
+            EXPECT_EQ(renderer->lastFrameStats().keptBackdrop, 0) << change.what;
+            const std::vector<uint32_t> whole = pixels();
+            size_t differ = 0;
+            for (size_t i = 0; i < drawn.size(); ++i)
+                differ += drawn[i] != whole[i];
+            EXPECT_EQ(differ, 0u) << change.what;
+        }
+    }
+}

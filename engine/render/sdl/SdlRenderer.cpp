@@ -60,6 +60,9 @@ bool SdlRenderer::createOffscreenTarget(int w, int h) {
     pixelHeight_ = surface_->h;
     scale_ = float(pixelWidth_) / 480;
     frameFinished_ = false;
+    forgetFrame();
+    damage_.reset(pixelWidth_, pixelHeight_);
+    lastDamage_.reset(pixelWidth_, pixelHeight_);
     return true;
 }
 
@@ -148,6 +151,15 @@ void SdlRenderer::beginFrame(Color4 clear) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     clearColour_ = clear;
     clearPending_ = true;
+    if (!window_ && surface_) {
+        lastFrameKnown_ = frameKnown_;
+        frameKnown_ = true;
+        std::swap(backdrop_, lastBackdrop_);
+        backdrop_.clear();
+        std::swap(damage_, lastDamage_);
+        damage_.clear();
+        backdropOpen_ = true;
+    }
     if (!software_) clearIfPending(); // a GPU clears for free, and a tiled one does better for it
     stats_ = {};
 }
@@ -158,6 +170,56 @@ void SdlRenderer::clearIfPending() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clearColour_.r, clearColour_.g, clearColour_.b, clearColour_.a);
     SDL_RenderClear(renderer_); // the whole frame, whatever the clip
+    noteDrawnOver({0, 0, pixelWidth_, pixelHeight_});
+}
+
+void SdlRenderer::forgetFrame() {
+    frameKnown_ = lastFrameKnown_ = false;
+    backdrop_.clear();
+    lastBackdrop_.clear();
+    damage_.clear();
+    lastDamage_.clear();
+}
+
+void SdlRenderer::noteDrawnOver(const SDL_Rect& area) {
+    backdropOpen_ = false;
+    damage_.touch(area);
+}
+
+SDL_Rect SdlRenderer::pixelsReached(const Rect& dst, const Transform& p) const {
+    const Vec2 corners[4] = {p.apply({dst.minX(), dst.minY()}), p.apply({dst.maxX(), dst.minY()}),
+                             p.apply({dst.minX(), dst.maxY()}), p.apply({dst.maxX(), dst.maxY()})};
+    // (fmax and fmin drop a NaN; the bounds keep the conversions to int defined.)
+    constexpr float kFar = 1e6f;
+    float x0 = kFar, y0 = kFar, x1 = -kFar, y1 = -kFar;
+    for (const Vec2& c : corners) {
+        x0 = std::fmin(x0, c.x), x1 = std::fmax(x1, c.x);
+        y0 = std::fmin(y0, c.y), y1 = std::fmax(y1, c.y);
+    }
+    x0 = std::fmax(x0, -kFar), y0 = std::fmax(y0, -kFar), x1 = std::fmin(x1, kFar), y1 = std::fmin(y1, kFar);
+    const int left = int(std::floor(x0)) - 1, top = int(std::floor(y0)) - 1;
+    SDL_Rect reached{left, top, int(std::ceil(x1)) + 1 - left, int(std::ceil(y1)) + 1 - top};
+    const SDL_Rect area = drawableArea();
+    if (reached.w <= 0 || reached.h <= 0 || !SDL_IntersectRect(&reached, &area, &reached))
+        return {0, 0, 0, 0};
+    return reached;
+}
+
+bool SdlRenderer::takeAsBackdrop(SDL_Texture* tex, const SDL_Rect& part, const SDL_Rect& area) {
+    const uintptr_t serial = TextureCopy::pixelsSerial(tex);
+    bool apart = serial != 0;
+    for (const BackdropPiece& piece : backdrop_)
+        apart = apart && !SDL_HasIntersection(&piece.area, &area);
+    if (!apart) {
+        backdropMissed_ = true;
+        return false;
+    }
+    const size_t i = backdrop_.size();
+    backdrop_.push_back({tex, serial, part, area});
+    if (!lastFrameKnown_ || i >= lastBackdrop_.size()) return false;
+    const BackdropPiece& was = lastBackdrop_[i];
+    return was.tex == tex && was.serial == serial && SDL_RectEquals(&was.part, &part) &&
+           SDL_RectEquals(&was.area, &area);
 }
 
 bool SdlRenderer::coversFrame(const SDL_FRect& to) const {
@@ -201,10 +263,31 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
         if (place != Place::Beyond) readyAside(texture, src, dst, p);
         return; // no copy for what is far from the screen
     }
-    TextureData* data = textureFor(texture);
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
-    TextureCopy* copy = copyToDraw(*data, texture, src, dst, p);
     const bool upright = nearZero(p.b, size) && nearZero(p.c, size);
+    const SDL_Rect reached = pixelsReached(dst, p);
+    if (!backdropOpen_ || !upright || !texture.isOpaque() || opacity != 255 ||
+        !coversFrame(snapped(dst, p))) {
+        noteDrawnOver(reached);
+        drawOnScreen(texture, src, dst, p, color, opacity, upright);
+        return;
+    }
+    // Maybe the backdrop: it is unless some piece of it was drawn otherwise than straight in.
+    drawingBackdrop_ = true;
+    backdropMissed_ = false;
+    const size_t piecesBefore = backdrop_.size();
+    const int copiesBefore = stats_.copies;
+    drawOnScreen(texture, src, dst, p, color, opacity, upright);
+    drawingBackdrop_ = false;
+    const size_t pieces = backdrop_.size() - piecesBefore;
+    if (backdropMissed_ || pieces == 0 || pieces != size_t(stats_.copies - copiesBefore))
+        noteDrawnOver(reached);
+}
+
+void SdlRenderer::drawOnScreen(const Texture& texture, const Rect& src, const Rect& dst, const Transform& p,
+                               Color3 color, uint8_t opacity, bool upright) {
+    TextureData* data = textureFor(texture);
+    TextureCopy* copy = copyToDraw(*data, texture, src, dst, p);
     if (copy->isBanded()) {
         const bool whole = src.minX() <= 0 && src.minY() <= 0 && src.maxX() >= float(texture.getPixelsWide()) &&
                            src.maxY() >= float(texture.getPixelsHigh());
@@ -259,6 +342,7 @@ bool SdlRenderer::atFrameStart() const {
 
 bool SdlRenderer::drawKept(uint64_t id) {
     if (id != keptId_ || keptRows_ < pixelHeight_ || !atFrameStart()) return false;
+    noteDrawnOver({0, 0, pixelWidth_, pixelHeight_});
     const int bandRows = keptBandRows();
     for (size_t i = 0; i < keptBands_.size(); ++i) {
         const int top = int(i) * bandRows, rows = std::min(bandRows, pixelHeight_ - top);
@@ -470,6 +554,7 @@ void SdlRenderer::drawSkewed(const TextureCopy& copy, const Texture& texture, co
 void SdlRenderer::fillRect(const Rect& dst, const Transform& world, Color4 color) {
     if (preparing_ || clipEmpty_ || color.a == 0) return;
     const Transform p = toPixels(world);
+    noteDrawnOver(pixelsReached(dst, p));
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
     const bool upright = nearZero(p.b, size) && nearZero(p.c, size);
     SDL_FRect to{};
@@ -609,10 +694,17 @@ bool SdlRenderer::copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_
         unlockFrame();
         return false;
     }
-    if (unblended)
-        for (int y = 0; y < area.h; ++y)
-            std::memcpy(into + std::ptrdiff_t(y) * surface_->pitch,
-                        static_cast<const uint8_t*>(pixels) + std::ptrdiff_t(y) * pitch, size_t(area.w) * 4);
+    const auto copyRows = [&](const SDL_Rect& rows) {
+        const std::ptrdiff_t x = rows.x - area.x, y0 = rows.y - area.y;
+        for (std::ptrdiff_t y = y0; y < y0 + rows.h; ++y)
+            std::memcpy(into + y * surface_->pitch + x * 4,
+                        static_cast<const uint8_t*>(pixels) + y * pitch + x * 4, size_t(rows.w) * 4);
+    };
+    if (unblended && drawingBackdrop_ && takeAsBackdrop(tex, part, area)) {
+        lastDamage_.forEachPartOf(area, copyRows);
+        ++stats_.keptBackdrop;
+    } else if (unblended)
+        copyRows(area);
     else if (modulated)
         blendTintedPictureOver(reinterpret_cast<uint32_t*>(into), surface_->pitch,
                                static_cast<const uint32_t*>(pixels), pitch, area.w, area.h, tint);

@@ -2,6 +2,7 @@
 
 #include "stage/assets/Image.h"
 #include "stage/render/Renderer.h"
+#include "stage/render/sdl/FrameDamage.h"
 
 #include <SDL.h>
 
@@ -53,6 +54,9 @@ public:
         int copies = 0, rotatedCopies = 0, geometry = 0, fills = 0;
         int plainCopies = 0; // of the copies, those drawn pixel for pixel (no scaling)
         int inPlace = 0;     // of the copies, those drawn straight into the frame by us
+        // Of the pieces of an opaque picture under everything else (a backdrop), those copied
+        // again only where the frame before drew over them.
+        int keptBackdrop = 0;
     };
     const Stats& lastFrameStats() const { return lastStats_; }
     // Frames begun so far (a frame shown again is not one).
@@ -67,6 +71,9 @@ public:
     static SDL_Surface* surfaceFrom(const Image& image);
     // The frame in memory (offscreen only).
     SDL_Surface* surface() const { return surface_; }
+    // Anything but this renderer that writes into surface() must call this: the next frame then
+    // draws all of itself again, its backdrop included (see noteDrawnOver()).
+    void redrawAll() { frameKnown_ = false; }
 
 private:
     struct TextureData;
@@ -98,6 +105,9 @@ private:
     bool advanceReadying(TextureCopy& copy, const Texture& texture);
     bool advanceAside(TextureCopy& copy, const Texture& texture);
     void dropStaleVariants();
+    // The rest of drawQuad(), for a quad on the screen (`pixels` its transform in pixels).
+    void drawOnScreen(const Texture& texture, const Rect& src, const Rect& dst, const Transform& pixels,
+                      Color3 color, uint8_t opacity, bool upright);
     void prepareQuad(const Texture& texture, const Rect& src, const Rect& dst, const Transform& world,
                      Color3 tint);
     // Where a quad's source rectangle lies in a copy's SDL texture.
@@ -130,6 +140,19 @@ private:
     // Whether an unblended rectangle in pixels covers the whole frame and nothing clips it.
     bool coversFrame(const SDL_FRect& to) const;
     void dropTextures();
+    // The offscreen frame keeps what it showed from one frame to the next. So an opaque picture
+    // drawn first over all of it (a backdrop, possibly in bands: each band a piece) that is the
+    // same picture in the same place as in the frame before, is copied again only where that
+    // frame drew over it; at 1080x2340 the whole copy was most of a frame's memory traffic.
+    // Whatever is drawn over it is noted here, in pixels (as far as the clip lets it reach).
+    void noteDrawnOver(const SDL_Rect& area);
+    // The pixels a quad may reach: its corners' bounds, a pixel wider all round, in the clip.
+    SDL_Rect pixelsReached(const Rect& dst, const Transform& pixels) const;
+    // A piece of the backdrop being drawn from `part` of `tex` into `area` (the frame's pixels);
+    // true when the frame before drew the same piece there, so that only what was drawn over it
+    // needs copying again. False (and the piece copied whole) otherwise.
+    bool takeAsBackdrop(SDL_Texture* tex, const SDL_Rect& part, const SDL_Rect& area);
+    void forgetFrame();
     // The pixels a fill of this rectangle covers on the screen.
     SDL_Rect fillPixels(const SDL_FRect& to) const;
     // A see-through fill blended straight into the offscreen frame, eight channels at a time, with
@@ -211,6 +234,19 @@ private:
     uint64_t keptId_ = 0, seenStillId_ = 0, keepingId_ = 0, keptFrame_ = 0;
     uint64_t keptBandFrame_ = 0; // the last frame that copied a band out: its big step taken
     Color4 clearColour_{};
+    // See noteDrawnOver(): the backdrop's pieces and what was drawn over them, in this frame and
+    // the one before, and whether the frame holds what they say (nothing else wrote into it).
+    struct BackdropPiece {
+        SDL_Texture* tex = nullptr;
+        uintptr_t serial = 0; // see TextureCopy::pixelsSerial()
+        SDL_Rect part{}, area{};
+    };
+    std::vector<BackdropPiece> backdrop_, lastBackdrop_;
+    FrameDamage damage_, lastDamage_;
+    bool frameKnown_ = false, lastFrameKnown_ = false;
+    bool backdropOpen_ = false;    // nothing but the backdrop drawn in this frame so far
+    bool drawingBackdrop_ = false; // within a quad that may be (part of) the backdrop
+    bool backdropMissed_ = false;  // a piece of it drawn some other way
     // The band for each colour a see-through fill has had (a game uses one or two).
     std::vector<std::pair<uint32_t, SDL_Texture*>> bands_;
 };

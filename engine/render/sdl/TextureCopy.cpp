@@ -6,6 +6,7 @@
 #include "stage/runtime/WorkerPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -75,12 +76,19 @@ void toFramePixels(const Image& image, int left, int top, int width, int rows, i
     }
 }
 
+// Numbers each SDL texture made here, one number never given twice (see pixelsSerial()).
+std::atomic<uintptr_t> lastSerial{0};
+
 bool isSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 } // namespace
+
+uintptr_t TextureCopy::pixelsSerial(SDL_Texture* texture) {
+    return texture ? reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(texture)) : 0;
+}
 
 void TextureCopy::resize(int width, int height) {
     if (job_) job_->cancel(); // before the texture's pixels it reads can go
@@ -164,6 +172,7 @@ bool TextureCopy::create(SDL_Renderer* renderer, const Texture& texture, bool sm
         fail(name);
         return false;
     }
+    SDL_SetTextureUserData(made, reinterpret_cast<void*>(++lastSerial));
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     // Smooth scaling on a GPU; the software renderer stays exact and fast with nearest pixels.
     SDL_SetTextureScaleMode(made, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

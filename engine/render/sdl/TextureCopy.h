@@ -50,6 +50,10 @@ public:
     // frame-sized copy took as long as drawing two frames, most of it the system handing out its
     // memory). Call after resize(); drawn band by band (see band()).
     void allowBands() { bandable_ = true; }
+    // A number that stands for the pixels of an SDL texture made by a copy, never the same for two
+    // textures (even one made where another was freed): a complete copy's pixels stay as they are
+    // until the copy is made again, in new textures. 0 for any other texture.
+    static uintptr_t pixelsSerial(SDL_Texture* texture);
     // Rows a band of a picture `height` rows high with rows of `rowBytes`: a quarter of it, and no
     // more than about 2 MB, so that each frame that makes one does little beside its own drawing.
     static int bandRowsFor(int64_t rowBytes, int height);
