@@ -740,6 +740,7 @@ TEST_F(RenderTest, ABackdropIsCopiedAgainOnlyWhereTheFrameBeforeDrewOverItAndThe
             {"a square moves", [&] { moving->setPosition(180, 260); }, true},
             {"a square is hidden", [&] { moving->setVisible(false); }, true},
             {"a see-through picture turns", [&] { turning->setRotation(30); }, true},
+            {"and turns on", [&] { turning->setRotation(137.5f); }, true},
             {"a see-through picture fades", [&] { turning->setOpacity(60); }, true},
             {"a fill goes", [&] { shade->setVisible(false); }, true},
             {"a clipped picture moves in its clip", [&] { clipped->setPosition(330, 220); }, true},

@@ -197,8 +197,9 @@ SDL_Rect SdlRenderer::pixelsReached(const Rect& dst, const Transform& p) const {
         y0 = std::fmin(y0, c.y), y1 = std::fmax(y1, c.y);
     }
     x0 = std::fmax(x0, -kFar), y0 = std::fmax(y0, -kFar), x1 = std::fmin(x1, kFar), y1 = std::fmin(y1, kFar);
-    const int left = int(std::floor(x0)) - 1, top = int(std::floor(y0)) - 1;
-    SDL_Rect reached{left, top, int(std::ceil(x1)) + 1 - left, int(std::ceil(y1)) + 1 - top};
+    // Two pixels more all round: SDL rounds a turned picture's bounds on its own.
+    const int left = int(std::floor(x0)) - 2, top = int(std::floor(y0)) - 2;
+    SDL_Rect reached{left, top, int(std::ceil(x1)) + 2 - left, int(std::ceil(y1)) + 2 - top};
     const SDL_Rect area = drawableArea();
     if (reached.w <= 0 || reached.h <= 0 || !SDL_IntersectRect(&reached, &area, &reached))
         return {0, 0, 0, 0};

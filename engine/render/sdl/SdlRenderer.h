@@ -146,7 +146,7 @@ private:
     // frame drew over it; at 1080x2340 the whole copy was most of a frame's memory traffic.
     // Whatever is drawn over it is noted here, in pixels (as far as the clip lets it reach).
     void noteDrawnOver(const SDL_Rect& area);
-    // The pixels a quad may reach: its corners' bounds, a pixel wider all round, in the clip.
+    // The pixels a quad may reach: its corners' bounds, a little wider all round, in the clip.
     SDL_Rect pixelsReached(const Rect& dst, const Transform& pixels) const;
     // A piece of the backdrop being drawn from `part` of `tex` into `area` (the frame's pixels);
     // true when the frame before drew the same piece there, so that only what was drawn over it
