@@ -189,20 +189,26 @@ void SdlRenderer::noteDrawnOver(const SDL_Rect& area) {
 SDL_Rect SdlRenderer::pixelsReached(const Rect& dst, const Transform& p) const {
     const Vec2 corners[4] = {p.apply({dst.minX(), dst.minY()}), p.apply({dst.maxX(), dst.minY()}),
                              p.apply({dst.minX(), dst.maxY()}), p.apply({dst.maxX(), dst.maxY()})};
-    // (fmax and fmin drop a NaN; the bounds keep the conversions to int defined.)
+    // A NaN fails every comparison and so is never taken; the bounds keep the conversions defined.
     constexpr float kFar = 1e6f;
     float x0 = kFar, y0 = kFar, x1 = -kFar, y1 = -kFar;
     for (const Vec2& c : corners) {
-        x0 = std::fmin(x0, c.x), x1 = std::fmax(x1, c.x);
-        y0 = std::fmin(y0, c.y), y1 = std::fmax(y1, c.y);
+        if (c.x < x0) x0 = c.x;
+        if (c.x > x1) x1 = c.x;
+        if (c.y < y0) y0 = c.y;
+        if (c.y > y1) y1 = c.y;
     }
-    x0 = std::fmax(x0, -kFar), y0 = std::fmax(y0, -kFar), x1 = std::fmin(x1, kFar), y1 = std::fmin(y1, kFar);
-    // Two pixels more all round: SDL rounds a turned picture's bounds on its own.
-    const int left = int(std::floor(x0)) - 2, top = int(std::floor(y0)) - 2;
-    SDL_Rect reached{left, top, int(std::ceil(x1)) + 2 - left, int(std::ceil(y1)) + 2 - top};
     const SDL_Rect area = drawableArea();
-    if (reached.w <= 0 || reached.h <= 0 || !SDL_IntersectRect(&reached, &area, &reached))
-        return {0, 0, 0, 0};
+    if (x0 > x1 || y0 > y1) return area; // no corner is a number: whatever SDL makes of it
+    if (x0 < -kFar) x0 = -kFar;
+    if (y0 < -kFar) y0 = -kFar;
+    if (x1 > kFar) x1 = kFar;
+    if (y1 > kFar) y1 = kFar;
+    // Whole pixels outward (truncation, a pixel further), and two more all round: SDL rounds a
+    // turned picture's bounds on its own.
+    const int left = int(x0) - 3, top = int(y0) - 3;
+    SDL_Rect reached{left, top, int(x1) + 3 - left, int(y1) + 3 - top};
+    if (!SDL_IntersectRect(&reached, &area, &reached)) return {0, 0, 0, 0};
     return reached;
 }
 
