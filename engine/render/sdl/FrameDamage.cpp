@@ -9,8 +9,7 @@ void FrameDamage::reset(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     columns_ = (width_ + kTile - 1) / kTile;
-    rows_ = (height_ + kTile - 1) / kTile;
-    tiles_.assign(size_t(columns_) * size_t(rows_), 0);
+    tiles_.assign(size_t(columns_) * size_t((height_ + kTile - 1) / kTile), 0);
     clear_ = true;
 }
 
@@ -29,12 +28,6 @@ void FrameDamage::touch(const SDL_Rect& area) {
     const int64_t c0 = left / kTile, c1 = (right - 1) / kTile;
     for (int64_t row = top / kTile; row <= (bottom - 1) / kTile; ++row)
         std::memset(tiles_.data() + row * columns_ + c0, 1, size_t(c1 - c0 + 1));
-}
-
-void FrameDamage::touchAll() {
-    if (tiles_.empty()) return;
-    std::fill(tiles_.begin(), tiles_.end(), uint8_t(1));
-    clear_ = false;
 }
 
 } // namespace stage

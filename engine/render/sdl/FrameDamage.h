@@ -19,13 +19,11 @@ public:
     void clear();
     // The pixels of `area` (cut to the frame) drawn on.
     void touch(const SDL_Rect& area);
-    void touchAll();
-    bool isClear() const { return clear_; }
     // Each run of touched tiles within `area`, cut to it: along rows of tiles, left to right.
     template <class Each> void forEachPartOf(const SDL_Rect& area, Each each) const;
 
 private:
-    int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
+    int width_ = 0, height_ = 0, columns_ = 0;
     bool clear_ = true;
     std::vector<uint8_t> tiles_; // a row of columns_ after another
 };

@@ -49,6 +49,7 @@ bool SdlRenderer::createOffscreenTarget(int w, int h) {
     SDL_FreeSurface(surface_);
     renderer_ = nullptr;
     software_ = true;
+    keepsFrame_ = false;
     surface_ =
         SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -61,6 +62,7 @@ bool SdlRenderer::createOffscreenTarget(int w, int h) {
     scale_ = float(pixelWidth_) / 480;
     frameFinished_ = false;
     forgetFrame();
+    keepsFrame_ = true;
     damage_.reset(pixelWidth_, pixelHeight_);
     lastDamage_.reset(pixelWidth_, pixelHeight_);
     return true;
@@ -151,7 +153,7 @@ void SdlRenderer::beginFrame(Color4 clear) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     clearColour_ = clear;
     clearPending_ = true;
-    if (!window_ && surface_) {
+    if (keepsFrame_) {
         lastFrameKnown_ = frameKnown_;
         frameKnown_ = true;
         std::swap(backdrop_, lastBackdrop_);
@@ -272,10 +274,9 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     }
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
     const bool upright = nearZero(p.b, size) && nearZero(p.c, size);
-    const SDL_Rect reached = pixelsReached(dst, p);
     if (!backdropOpen_ || !upright || !texture.isOpaque() || opacity != 255 ||
         !coversFrame(snapped(dst, p))) {
-        noteDrawnOver(reached);
+        if (keepsFrame_) noteDrawnOver(pixelsReached(dst, p));
         drawOnScreen(texture, src, dst, p, color, opacity, upright);
         return;
     }
@@ -288,7 +289,7 @@ void SdlRenderer::drawQuad(const Texture& texture, const Rect& src, const Rect& 
     drawingBackdrop_ = false;
     const size_t pieces = backdrop_.size() - piecesBefore;
     if (backdropMissed_ || pieces == 0 || pieces != size_t(stats_.copies - copiesBefore))
-        noteDrawnOver(reached);
+        noteDrawnOver(pixelsReached(dst, p));
 }
 
 void SdlRenderer::drawOnScreen(const Texture& texture, const Rect& src, const Rect& dst, const Transform& p,
@@ -561,7 +562,7 @@ void SdlRenderer::drawSkewed(const TextureCopy& copy, const Texture& texture, co
 void SdlRenderer::fillRect(const Rect& dst, const Transform& world, Color4 color) {
     if (preparing_ || clipEmpty_ || color.a == 0) return;
     const Transform p = toPixels(world);
-    noteDrawnOver(pixelsReached(dst, p));
+    if (keepsFrame_) noteDrawnOver(pixelsReached(dst, p));
     const float size = std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c) + std::fabs(p.d);
     const bool upright = nearZero(p.b, size) && nearZero(p.c, size);
     SDL_FRect to{};

@@ -243,6 +243,7 @@ private:
     };
     std::vector<BackdropPiece> backdrop_, lastBackdrop_;
     FrameDamage damage_, lastDamage_;
+    bool keepsFrame_ = false; // offscreen: the frame is ours alone to write
     bool frameKnown_ = false, lastFrameKnown_ = false;
     bool backdropOpen_ = false;    // nothing but the backdrop drawn in this frame so far
     bool drawingBackdrop_ = false; // within a quad that may be (part of) the backdrop
