@@ -54,6 +54,30 @@ void Image::copyIn(const Image& from, int x, int y) {
                     size_t(right - left) * 4);
 }
 
+bool Image::isOpaque() const {
+    if (empty()) return false;
+    const uint8_t* bytes = rgba.data();
+    const size_t size = rgba.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, ANDed together a block at a time: a full-screen picture at 3x is
+    // ten megabytes.
+    const __m128i alphas = _mm_set1_epi32(int32_t(0xff000000u));
+    constexpr size_t kBlock = 4096;
+    while (i + 16 <= size) {
+        __m128i all = _mm_set1_epi8(-1);
+        const size_t end = std::min(size - size % 16, i + kBlock);
+        for (; i < end; i += 16)
+            all = _mm_and_si128(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alphas), alphas)) != 0xffff) return false;
+    }
+#endif
+    uint8_t all = 255;
+    for (i += 3; i < size; i += 4)
+        all &= bytes[i];
+    return all == 255;
+}
+
 Image Image::cropped(PixelRect r) const {
     const int left = std::clamp(r.x, 0, width), top = std::clamp(r.y, 0, height);
     Image out(std::clamp(r.width, 0, width - left), std::clamp(r.height, 0, height - top));

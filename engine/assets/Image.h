@@ -31,6 +31,8 @@ struct Image {
     void copyIn(const Image& from, int x, int y);
     // The pixels of that rectangle (clipped to this image).
     Image cropped(PixelRect r) const;
+    // Whether every pixel's alpha is 255 (an empty image is not opaque).
+    bool isOpaque() const;
     // The image resampled to w x h pixels, once and well: a tent filter as wide as a source pixel
     // or an output pixel, whichever is larger (bilinear when enlarging, an area average when
     // reducing), in premultiplied alpha so transparent edges keep their colour.

@@ -40,8 +40,12 @@ void ImageJob::run(std::unique_lock<std::mutex>& lock) {
         Image image;
         std::string why;
         const bool ok = decode_(path_, image, why);
+        // Told here, on the worker, while the pixels are still in its cache: asking later would
+        // read them all again on the frame that first draws them.
+        const bool opaque = ok && image.isOpaque();
         lock.lock();
         ok_ = ok;
+        opaque_ = opaque;
         image_ = std::move(image);
         why_ = std::move(why);
         state_ = State::Done;
@@ -65,10 +69,11 @@ bool ImageJob::ready(std::string& why) const {
     return ok_;
 }
 
-bool ImageJob::take(Image& out, std::string& why) {
+bool ImageJob::take(Image& out, std::string& why, bool* opaque) {
     std::unique_lock lock(mutex_);
     run(lock);
     const bool ok = ready(why);
+    if (opaque) *opaque = ok && opaque_;
     state_ = State::Taken;
     if (ok) out = std::move(image_);
     image_ = Image();

@@ -31,8 +31,9 @@ public:
     bool isDone() const;
     // The bytes of decoded pixels waiting here to be taken.
     size_t heldBytes() const;
-    // The pixels, or false with `why`. They are handed over once; a second take() fails.
-    bool take(Image& out, std::string& why);
+    // The pixels, or false with `why`. They are handed over once; a second take() fails. `opaque`
+    // (when given) tells whether every pixel is opaque, found where they were decoded.
+    bool take(Image& out, std::string& why, bool* opaque = nullptr);
     // Decodes here unless a worker has started (then waits for it) and tells whether the pixels
     // are there to take, or why not; they stay in the job.
     bool finish(std::string& why);
@@ -52,6 +53,7 @@ private:
     std::condition_variable done_;
     State state_ = State::Queued;
     bool ok_ = false;
+    bool opaque_ = false;
     Image image_;
     std::string why_;
 };

@@ -48,7 +48,8 @@ void Texture::takePendingPixels() const {
     auto job = std::move(pending_);
     std::string why;
     Image pixels;
-    const bool ok = job->take(pixels, why);
+    bool opaque = false;
+    const bool ok = job->take(pixels, why, &opaque);
     const PixelSize got{pixels.width, pixels.height};
     if (ok && got == PixelSize{width_, height_}) {
         image_ = std::move(pixels);
@@ -58,7 +59,9 @@ void Texture::takePendingPixels() const {
         // Drawn transparent from here on: the file is not tried again.
         logError("cannot decode image " + name_ + ": " + (why.empty() ? "its size changed" : why));
         image_ = Image(width_, height_);
+        return;
     }
+    if (opaque_ < 0) opaque_ = opaque ? 1 : 0;
 }
 
 void releaseAside(Image&& pixels) {
@@ -139,22 +142,12 @@ std::function<Image()> Texture::decodingAgain(PixelSize size, std::optional<Pixe
 
 bool Texture::isOpaque() const {
     if (opaque_ < 0) {
-        if (pending_) takePendingPixels();
+        if (pending_) takePendingPixels(); // its decoder has told (see ImageJob::take())
+    }
+    if (opaque_ < 0) {
         // Resampling keeps opaque pixels opaque, so pixels decoded at another size tell as well.
         const Image& pixels = image_.empty() && !ready_.empty() ? ready_ : getImage();
-        // A block of pixels at a time, without a branch per pixel: a full-screen picture at 3x is
-        // ten megabytes, and this runs on the frame that first readies it.
-        constexpr size_t kBlock = 4096;
-        const uint8_t* bytes = pixels.rgba.data();
-        const size_t count = pixels.rgba.size() / 4;
-        opaque_ = 1;
-        for (size_t start = 0; start < count && opaque_; start += kBlock) {
-            uint8_t all = 255;
-            const size_t end = std::min(count, start + kBlock);
-            for (size_t i = start; i < end; ++i)
-                all &= bytes[i * 4 + 3];
-            if (all != 255) opaque_ = 0;
-        }
+        opaque_ = pixels.isOpaque() ? 1 : 0;
     }
     return opaque_ == 1;
 }

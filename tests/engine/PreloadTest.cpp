@@ -137,6 +137,50 @@ TEST(ImageJob, HandsOverThePixelsOfAPlainDecodeOnce) {
     }
 }
 
+TEST(ImageJob, TellsWhetherThePixelsItDecodedAreAllOpaque) {
+    // Pixels of one colour, one of them a little see-through or not, decoded on a worker or by
+    // whoever takes them.
+    for (const unsigned threads : {2u, 0u})
+        for (const bool opaque : {true, false}) {
+            SCOPED_TRACE(std::string(threads ? "workers, " : "no workers, ") +
+                         (opaque ? "opaque" : "one pixel not"));
+            WorkerPool pool(threads);
+            auto job =
+                ImageJob::start("picture", pool, [opaque](const std::string&, Image& out, std::string&) {
+                    out = filled(37, 29, {10, 20, 30, 255});
+                    if (!opaque) out.rgba[size_t(36 * 29 + 17) * 4 + 3] = 254;
+                    return true;
+                });
+            Image image;
+            std::string why;
+            bool told = !opaque;
+            ASSERT_TRUE(job->take(image, why, &told)) << why;
+            EXPECT_EQ(told, opaque);
+        }
+}
+
+TEST(Image, IsOpaqueOnlyWhenEveryPixelIs) {
+    // Sizes around the four pixels read at a time and the blocks they are read in, each with one
+    // pixel made a little see-through: the first, one in the middle, the last, and those on
+    // either side of a block's end.
+    EXPECT_FALSE(Image().isOpaque());
+    for (const auto& [w, h] : {std::pair{1, 1}, {3, 5}, {4, 4}, {33, 65}, {1024, 3}, {1031, 2}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const Image whole = filled(w, h, {200, 100, 50, 255});
+        EXPECT_TRUE(whole.isOpaque());
+        const size_t pixels = size_t(w) * size_t(h);
+        for (const size_t at : {size_t(0), pixels / 2, pixels - 1, size_t(1023), size_t(1024)}) {
+            if (at >= pixels) continue;
+            Image one = whole;
+            one.rgba[at * 4 + 3] = 254;
+            EXPECT_FALSE(one.isOpaque()) << "pixel " << at;
+            one.rgba[at * 4 + 3] = 255;
+            one.rgba[at * 4] = 0; // a colour channel is not the alpha
+            EXPECT_TRUE(one.isOpaque()) << "pixel " << at;
+        }
+    }
+}
+
 TEST(ImageJob, QueuedWhenThePoolShutsDownIsDecodedByWhoeverTakesIt) {
     auto pool = std::make_unique<WorkerPool>(1);
     Blocker blocker;
