@@ -1,4 +1,5 @@
 #include "stage/runtime/WorkerPool.h"
+#include "stage/base/Background.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,12 +8,6 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
-#endif
-#if defined(__linux__)
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #endif
 
 namespace stage {
@@ -138,14 +133,7 @@ void WorkerPool::setThreadEnd(void (*hook)()) {
 
 void WorkerPool::work() {
     onWorker = true;
-#if defined(__linux__)
-    // Batch work at background priority, as a phone runs its own workers: woken on the frame's
-    // core, a worker at the frame's priority took the core from it at once, for the length of a
-    // decode. A batch thread never takes the core from another as it wakes.
-    const sched_param batch{};
-    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
-    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
-#endif
+    runInBackground(); // a decode woken on the frame's core took the core from it
     workUntilStopped();
     if (void (*hook)() = threadEnd.load()) hook();
 }

@@ -1,4 +1,5 @@
 #include "stage/platform/sdl/SdlMemory.h"
+#include "stage/base/Background.h"
 
 #include <SDL.h>
 
@@ -218,6 +219,9 @@ std::vector<Expected> takeStale(std::chrono::steady_clock::time_point now) {
 }
 
 void prepareBlocks() {
+    // Woken as the frame asks for a block, at the frame's priority it took the frame's core for
+    // as long as mapping the block lasted.
+    runInBackground();
     Preparer& p = preparer();
     for (;;) {
         Preparer::Work next{};
@@ -266,6 +270,13 @@ void prepareBlocks() {
     }
 }
 
+// The memory thread, unless it runs already. Under p.lock.
+void startPreparer(Preparer& p) {
+    if (p.running) return;
+    p.running = true;
+    std::thread(prepareBlocks).detach();
+}
+
 // Blocks to give back go ahead of those to make.
 void submitToPreparer(Preparer::Work work) {
     Preparer& p = preparer();
@@ -275,10 +286,7 @@ void submitToPreparer(Preparer::Work work) {
             p.queue.push_front(work);
         else
             p.queue.push_back(work);
-        if (!p.running) {
-            p.running = true;
-            std::thread(prepareBlocks).detach();
-        }
+        startPreparer(p);
     }
     p.wake.notify_one();
 }
@@ -318,6 +326,10 @@ void mapLargeSdlAllocations() {
         if (earlierMalloc == allocate) return;
         SDL_SetMemoryFunctions(allocate, allocateZeroed, reallocate, release);
         installed = true;
+        // Started now: starting it in the frame that first asked for a block cost that frame
+        // a tenth of a millisecond.
+        std::lock_guard<std::mutex> hold(preparer().lock);
+        startPreparer(preparer());
 #endif
     });
 }
