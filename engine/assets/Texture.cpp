@@ -141,9 +141,7 @@ std::function<Image()> Texture::decodingAgain(PixelSize size, std::optional<Pixe
 }
 
 bool Texture::isOpaque() const {
-    if (opaque_ < 0) {
-        if (pending_) takePendingPixels(); // its decoder has told (see ImageJob::take())
-    }
+    if (opaque_ < 0 && pending_) takePendingPixels(); // its decoder tells (see ImageJob::take())
     if (opaque_ < 0) {
         // Resampling keeps opaque pixels opaque, so pixels decoded at another size tell as well.
         const Image& pixels = image_.empty() && !ready_.empty() ? ready_ : getImage();
