@@ -45,11 +45,16 @@ protected:
     void SetUp() override {
         AssetTest::SetUp();
         ASSERT_TRUE(FrameCache::get().loadSheet("sheet.plist"));
-        Stage::get().setWindowPixels(240, 400);
-        Stage::get().setRenderer(SdlRenderer::createOffscreen(240, 400));
-        renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+        useScreen(240, 400);
         ASSERT_TRUE(renderer);
         scene->addChild(ColorLayer::create({64, 64, 64, 255}), -1);
+    }
+    // A window of w x h pixels and an offscreen renderer of its size.
+    void useScreen(int w, int h) {
+        Stage::get().setWindowPixels(w, h);
+        renderer = nullptr;
+        Stage::get().setRenderer(SdlRenderer::createOffscreen(w, h));
+        renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
     }
     void TearDown() override {
         Stage::get().setRenderer(nullptr);
@@ -189,10 +194,7 @@ TEST_F(RenderTest, WindowRendererKeepsTheLastFrameForScreenshots) {
 
 TEST_F(RenderTest, PiecesSideBySideMeetWithoutASeamAtAnyScale) {
     // A window whose pixels per unit is not a round number, as on most phones.
-    Stage::get().setWindowPixels(540, 1170);
-    renderer = nullptr;
-    Stage::get().setRenderer(SdlRenderer::createOffscreen(540, 1170));
-    renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+    useScreen(540, 1170);
     for (int i = 0; i < 40; ++i) {
         Sprite* piece = Sprite::createWithFrame("red.png");
         piece->setAnchorPoint({0, 0});
@@ -324,9 +326,7 @@ TEST_F(RenderTest, TheFrameIsClearedUnlessAnOpaquePictureCoversAllOfIt) {
 TEST_F(RenderTest, AnOpaquePictureDrawsEveryColumnWhereItBelongs) {
     // One pixel a unit; a picture whose first and last columns differ from the rest, drawn at its
     // own size (copied unblended), mirrored, and at a third of its opacity over black.
-    Stage::get().setWindowPixels(480, 800);
-    Stage::get().setRenderer(SdlRenderer::createOffscreen(480, 800));
-    renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+    useScreen(480, 800);
     scene->removeAllChildren();
     Image striped = filled(40, 10, {0, 0, 255, 255});
     for (int y = 0; y < 10; ++y) {
@@ -368,9 +368,7 @@ TEST_F(RenderTest, TintedOrResizedPicturesComeToDrawFromCopiesOfTheirOwnAndLookT
     // One pixel a unit. Four coloured squares in a see-through frame, a frame of a sheet: drawn
     // tinted or at another size, the first frame is drawn by SDL's modulated or scaled blit; once
     // the quad has kept its looks a frame, from a copy made for it, pixel for pixel.
-    Stage::get().setWindowPixels(480, 800);
-    Stage::get().setRenderer(SdlRenderer::createOffscreen(480, 800));
-    renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+    useScreen(480, 800);
     scene->removeAllChildren();
     Image squares(48, 44); // the last columns another frame's
     for (int y = 2; y < 42; ++y)
@@ -629,9 +627,7 @@ TEST_F(RenderTest, ABackdropTooBigToCopyAtOnceIsCopiedInBandsThatMeetWithoutASea
     // each its own colour, so the frame's rows around where bands meet (249-251, 499-501, 749-751)
     // show the block they belong to. Upside down as well.
     scene->removeAllChildren();
-    Stage::get().setWindowPixels(1200, 1000);
-    Stage::get().setRenderer(SdlRenderer::createOffscreen(1200, 1000));
-    renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+    useScreen(1200, 1000);
     ASSERT_TRUE(renderer);
     Image blocks(600, 500);
     const auto colourOf = [](int block) { return Rgb{40 * block, 255 - 40 * block, 100}; };
@@ -677,9 +673,7 @@ TEST_F(RenderTest, ABackdropIsCopiedAgainOnlyWhereTheFrameBeforeDrewOverItAndThe
     for (const auto& [w, h, pieces] : {std::tuple{240, 400, 1}, std::tuple{1200, 1000, 4}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         scene->removeAllChildren();
-        Stage::get().setWindowPixels(w, h);
-        Stage::get().setRenderer(SdlRenderer::createOffscreen(w, h));
-        renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
+        useScreen(w, h);
         ASSERT_TRUE(renderer);
         const float designHeight = 480.0f * float(h) / float(w);
         const auto pattern = [](int pw, int ph, int seed) {
