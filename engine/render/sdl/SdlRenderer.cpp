@@ -61,8 +61,11 @@ bool SdlRenderer::createOffscreenTarget(int w, int h) {
     pixelHeight_ = surface_->h;
     scale_ = float(pixelWidth_) / 480;
     frameFinished_ = false;
-    forgetFrame();
+    // A new frame holds nothing drawn yet.
     keepsFrame_ = true;
+    frameKnown_ = lastFrameKnown_ = false;
+    backdrop_.clear();
+    lastBackdrop_.clear();
     damage_.reset(pixelWidth_, pixelHeight_);
     lastDamage_.reset(pixelWidth_, pixelHeight_);
     return true;
@@ -173,14 +176,6 @@ void SdlRenderer::clearIfPending() {
     SDL_SetRenderDrawColor(renderer_, clearColour_.r, clearColour_.g, clearColour_.b, clearColour_.a);
     SDL_RenderClear(renderer_); // the whole frame, whatever the clip
     noteDrawnOver({0, 0, pixelWidth_, pixelHeight_});
-}
-
-void SdlRenderer::forgetFrame() {
-    frameKnown_ = lastFrameKnown_ = false;
-    backdrop_.clear();
-    lastBackdrop_.clear();
-    damage_.clear();
-    lastDamage_.clear();
 }
 
 void SdlRenderer::noteDrawnOver(const SDL_Rect& area) {

@@ -152,7 +152,6 @@ private:
     // true when the frame before drew the same piece there, so that only what was drawn over it
     // needs copying again. False (and the piece copied whole) otherwise.
     bool takeAsBackdrop(SDL_Texture* tex, const SDL_Rect& part, const SDL_Rect& area);
-    void forgetFrame();
     // The pixels a fill of this rectangle covers on the screen.
     SDL_Rect fillPixels(const SDL_FRect& to) const;
     // A see-through fill blended straight into the offscreen frame, eight channels at a time, with
