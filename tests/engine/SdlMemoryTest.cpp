@@ -1,5 +1,6 @@
-// SDL's large allocations, mapped on their own: they keep their bytes however they are asked for,
-// and the small ones and those made before go where they always went.
+// SDL's large allocations, mapped on their own, and middling ones cut from memory made ready ahead:
+// they keep their bytes however they are asked for, and the small ones and those made before go
+// where they always went.
 #include "stage/platform/sdl/SdlMemory.h"
 #include "stage/platform/sdl/SdlThreads.h"
 
@@ -109,4 +110,66 @@ TEST(SdlMemoryTest, ABlockAskedForAheadIsTakenByTheAllocationItWasMadeFor) {
     expectSdlAllocation(1000);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(sdlBytesMadeAhead(), before);
+}
+
+TEST(SdlMemoryTest, MiddlingBlocksAreCutFromMemoryMadeReadyAheadAndNeverShareBytes) {
+    prepareSdlForThreads();
+    for (int i = 0; i < 1000 && sdlBytesKeptWarm() < (1u << 20); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GE(sdlBytesKeptWarm(), 1u << 20) << "memory made ready once SDL allocates through us";
+    const size_t page = 4096;
+
+    // Zeroed for calloc, and a copy's worth of pixels through a surface.
+    auto* zeroed = static_cast<uint8_t*>(SDL_calloc(100 << 10, 1));
+    ASSERT_TRUE(zeroed);
+    EXPECT_TRUE(isMappedSdlAllocation(zeroed));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(zeroed) % page, 0u);
+    EXPECT_TRUE(holds(zeroed, 100 << 10, 0));
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, 170, 140, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(copy);
+    SDL_FillRect(copy, nullptr, 0xff102030u);
+    EXPECT_EQ(static_cast<uint32_t*>(copy->pixels)[170 * 140 - 1], 0xff102030u);
+
+    // More blocks of odd sizes than the memory made ready holds: each keeps its own bytes, those cut
+    // from it and those that found none alike.
+    std::vector<uint8_t*> blocks;
+    for (int i = 0; i < 48; ++i) {
+        const size_t n = (size_t(17 + i * 5) << 10) + size_t(i) * 97;
+        auto* b = static_cast<uint8_t*>(SDL_malloc(n));
+        ASSERT_TRUE(b);
+        std::memset(b, i + 1, n);
+        blocks.push_back(b);
+    }
+    for (int i = 0; i < 48; ++i)
+        EXPECT_TRUE(holds(blocks[size_t(i)], (size_t(17 + i * 5) << 10) + size_t(i) * 97, uint8_t(i + 1)))
+            << i;
+    EXPECT_TRUE(holds(zeroed, 100 << 10, 0));
+
+    // Grown, the bytes go along; shrunk, it stays where it is.
+    std::memset(zeroed, 3, 100 << 10);
+    auto* grown = static_cast<uint8_t*>(SDL_realloc(zeroed, 200 << 10));
+    ASSERT_TRUE(grown);
+    EXPECT_TRUE(holds(grown, 100 << 10, 3));
+    EXPECT_EQ(SDL_realloc(grown, 50 << 10), grown);
+
+    // Freed, a cut block is no longer SDL's, and its memory is cut again: zeroed for calloc.
+    SDL_free(grown);
+    EXPECT_FALSE(isMappedSdlAllocation(grown));
+    SDL_FreeSurface(copy);
+    for (uint8_t* b : blocks)
+        SDL_free(b);
+    auto* again = static_cast<uint8_t*>(SDL_calloc(40 << 10, 1));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(holds(again, 40 << 10, 0));
+    auto* written = static_cast<uint8_t*>(SDL_malloc(40 << 10));
+    std::memset(written, 0xab, 40 << 10);
+    SDL_free(written);
+    auto* reused = static_cast<uint8_t*>(SDL_calloc(40 << 10, 1));
+    ASSERT_TRUE(reused);
+    EXPECT_TRUE(holds(reused, 40 << 10, 0));
+    SDL_free(again);
+    SDL_free(reused);
+    for (int i = 0; i < 1000 && sdlBytesKeptWarm() < (1u << 20); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_GE(sdlBytesKeptWarm(), 1u << 20) << "made ready again as it was used up";
 }

@@ -24,6 +24,13 @@ namespace stage {
 namespace {
 
 constexpr size_t kMappedFrom = size_t(256) << 10;
+// A block from this size on is cut from memory whose pages are in place already (see takeWarm()).
+constexpr size_t kWarmFrom = size_t(16) << 10;
+// That memory is mapped a slab at a time, and kept ready at no less than this much; a block cut
+// from it that is freed joins it again while it holds no more than the most.
+constexpr size_t kSlab = size_t(1) << 20;
+constexpr size_t kWarmAtLeast = size_t(2) << 20;
+constexpr size_t kWarmAtMost = size_t(3) << 20;
 constexpr size_t kPopulatedAtOnce = size_t(1) << 20;
 // SDL asks for a little more than a surface's pixels (room to align them).
 constexpr size_t kAskedBeyond = 256;
@@ -32,8 +39,7 @@ constexpr auto kExpectedFor = std::chrono::seconds(3);
 // At most this much made ready and not yet taken.
 constexpr size_t kExpectedAtMost = size_t(64) << 20;
 bool installed = false; // SDL allocates through the functions below
-// Mappings start on this boundary, which hardly any other block starts on: most blocks are told
-// apart from them without a look-up.
+// Mappings start on this boundary.
 constexpr size_t kBoundary = size_t(2) << 20;
 
 // What SDL allocated with before: everything not mapped here goes back to it.
@@ -48,9 +54,14 @@ std::mutex& mappingsLock() {
     return *lock;
 }
 
-// Each mapping's start and its length in bytes (whole pages).
-std::unordered_map<const void*, size_t>& mappings() {
-    static auto* all = new std::unordered_map<const void*, size_t>;
+// Each mapping's start, its length in bytes (whole pages), and whether it was cut from the memory
+// made ready ahead.
+struct Mapping {
+    size_t length;
+    bool cut;
+};
+std::unordered_map<const void*, Mapping>& mappings() {
+    static auto* all = new std::unordered_map<const void*, Mapping>;
     return *all;
 }
 
@@ -68,6 +79,26 @@ std::vector<Expected>& expectedBlocks() {
 }
 uint64_t lastExpectedId = 0;
 
+// Memory put in place ahead, blocks cut from its front (see takeWarm()): slabs, and blocks cut
+// from them and freed. Under mappingsLock().
+struct Slab {
+    uint8_t* next;
+    uint8_t* end;
+    bool used; // written before: not zeroed
+    size_t left() const { return size_t(end - next); }
+};
+std::vector<Slab>& warmSlabs() {
+    static auto* all = new std::vector<Slab>;
+    return *all;
+}
+bool slabComing = false; // the memory thread has been asked for one
+size_t warmBytes() {
+    size_t bytes = 0;
+    for (const Slab& s : warmSlabs())
+        bytes += s.left();
+    return bytes;
+}
+
 #if defined(__linux__)
 
 #ifndef MADV_POPULATE_WRITE
@@ -80,8 +111,8 @@ size_t pageSize() {
 }
 
 // A block of `size` bytes on a 2 MB boundary, zeroed, every page in place; null when the system
-// will not map one.
-void* mapBlock(size_t size) {
+// will not map one. Known as a mapping (to release() and the rest) unless it is a slab.
+void* mapBlock(size_t size, bool slab = false) {
     const size_t page = pageSize();
     const size_t length = (size + page - 1) / page * page;
     if (length < size || length > SIZE_MAX - kBoundary) return nullptr;
@@ -102,17 +133,24 @@ void* mapBlock(size_t size) {
         if (madvise(static_cast<uint8_t*>(block) + done, std::min(kPopulatedAtOnce, length - done),
                     MADV_POPULATE_WRITE) != 0)
             break;
+    if (slab) return block;
     std::lock_guard<std::mutex> hold(mappingsLock());
-    mappings().emplace(block, length);
+    mappings().emplace(block, Mapping{length, false});
     return block;
 }
 
-// The mapping's length if `block` is one, else 0.
+// Whether `block` could be one of ours: they all start on a page, which few others do, so that
+// most blocks are told apart from them without a look-up.
+bool mayBeMapped(const void* block) {
+    return (reinterpret_cast<uintptr_t>(block) & (pageSize() - 1)) == 0;
+}
+
+// The mapping's length if `block` is one (or was cut from a slab), else 0.
 size_t mappedLength(const void* block) {
-    if ((reinterpret_cast<uintptr_t>(block) & (kBoundary - 1)) != 0) return 0;
+    if (!mayBeMapped(block)) return 0;
     std::lock_guard<std::mutex> hold(mappingsLock());
     auto it = mappings().find(block);
-    return it == mappings().end() ? 0 : it->second;
+    return it == mappings().end() ? 0 : it->second.length;
 }
 
 void unmapBlock(void* block, size_t length) {
@@ -128,11 +166,11 @@ void unmapBlock(void* block, size_t length) {
 size_t pageSize() {
     return 4096;
 }
-void* mapBlock(size_t) {
-    return nullptr;
-}
 size_t mappedLength(const void*) {
     return 0;
+}
+void* mapBlock(size_t, bool = false) {
+    return nullptr;
 }
 void unmapBlock(void*, size_t) {}
 
@@ -164,21 +202,85 @@ void* takeExpected(size_t size) {
     return block;
 }
 
-void* SDLCALL allocate(size_t size) {
-    if (size >= kMappedFrom) {
-        if (void* block = takeExpected(size)) return block;
-        if (void* block = mapBlock(size)) return block;
+void askForSlab();
+void giveBack(void* block, size_t length);
+
+// A block of `size` bytes cut from the memory made ready ahead, if it has room for it (its pages
+// in place, and zeroed when `zeroed`); null if it has not. The pixels of most pictures' copies are
+// smaller than a mapping, and the allocator handed them pages the system put in place one by one
+// as the copy was first written: a screen's first frames made a megabyte of them in a frame, and
+// waited a millisecond for the pages. Takes from the piece with the least room that fits, so that
+// room for big blocks lasts; a piece whose room is too small for any block goes back.
+void* takeWarm(size_t size, bool zeroed) {
+    const size_t length = pageRounded(size);
+    void* block = nullptr;
+    bool wipe = false;
+    std::vector<Slab> spent;
+    bool refill = false;
+    {
+        std::lock_guard<std::mutex> hold(mappingsLock());
+        auto& slabs = warmSlabs();
+        Slab* best = nullptr;
+        for (Slab& s : slabs)
+            if (s.left() >= length && (!best || s.left() < best->left())) best = &s;
+        if (best && length > 0) {
+            block = best->next;
+            best->next += length;
+            wipe = zeroed && best->used;
+            mappings().emplace(block, Mapping{length, true});
+        }
+        for (auto it = slabs.begin(); it != slabs.end();) {
+            if (it->left() >= kWarmFrom) {
+                ++it;
+                continue;
+            }
+            spent.push_back(*it);
+            it = slabs.erase(it);
+        }
+        refill = !slabComing && warmBytes() < kWarmAtLeast;
+        slabComing = slabComing || refill;
     }
+    for (const Slab& s : spent)
+        if (s.left() > 0) giveBack(s.next, s.left());
+    if (refill) askForSlab();
+    if (wipe) std::memset(block, 0, length);
+    return block;
+}
+
+// A block for SDL of `size` bytes (zeroed when `zeroed`), if one of ours will do.
+void* takeOurs(size_t size, bool zeroed) {
+    if (size >= kMappedFrom)
+        if (void* block = takeExpected(size)) return block; // made zeroed
+    if (size >= kWarmFrom)
+        if (void* block = takeWarm(size, zeroed)) return block;
+    return size >= kMappedFrom ? mapBlock(size) : nullptr; // mapped memory starts zeroed
+}
+
+void* SDLCALL allocate(size_t size) {
+    if (void* block = takeOurs(size, false)) return block;
     return earlierMalloc(size);
 }
 
 void* SDLCALL allocateZeroed(size_t count, size_t size) {
     if (size != 0 && count > SIZE_MAX / size) return nullptr;
-    if (count * size >= kMappedFrom) {
-        if (void* block = takeExpected(count * size)) return block; // made zeroed
-        if (void* block = mapBlock(count * size)) return block;     // mapped memory starts zeroed
-    }
+    if (void* block = takeOurs(count * size, true)) return block;
     return earlierCalloc(count, size);
+}
+
+// Whether freed `block`, cut from the memory made ready ahead, joined it again; else its length
+// if it is one of ours (to give back), or 0.
+bool rejoinWarm(void* block, size_t& length) {
+    length = 0;
+    if (!mayBeMapped(block)) return false;
+    std::lock_guard<std::mutex> hold(mappingsLock());
+    auto it = mappings().find(block);
+    if (it == mappings().end()) return false;
+    length = it->second.length;
+    if (!it->second.cut || warmBytes() + length > kWarmAtMost) return false;
+    mappings().erase(it);
+    auto* start = static_cast<uint8_t*>(block);
+    warmSlabs().push_back({start, start + length, true});
+    return true;
 }
 
 // Blocks asked for ahead are made, and freed ones given back, on a thread of their own. Giving
@@ -190,7 +292,7 @@ struct Preparer {
     struct Work {
         uint64_t id; // a block to make for this expectation, or
         size_t length;
-        void* block; // one to give back
+        void* block; // one to give back, or neither: a slab to make
     };
     std::mutex lock;
     std::condition_variable wake;
@@ -216,6 +318,22 @@ std::vector<Expected> takeStale(std::chrono::steady_clock::time_point now) {
         it = all.erase(it);
     }
     return stale;
+}
+
+// Slabs until the memory ready ahead is back at what it is kept at (on the memory thread).
+void makeSlabs() {
+    for (;;) {
+        void* made = mapBlock(kSlab, true);
+        std::lock_guard<std::mutex> hold(mappingsLock());
+        if (made) {
+            auto* start = static_cast<uint8_t*>(made);
+            warmSlabs().push_back({start, start + kSlab, false});
+        }
+        if (!made || warmBytes() >= kWarmAtLeast) {
+            slabComing = false;
+            return;
+        }
+    }
 }
 
 void prepareBlocks() {
@@ -244,6 +362,10 @@ void prepareBlocks() {
         }
         if (next.block) {
             unmapBlock(next.block, next.length);
+            continue;
+        }
+        if (next.id == 0) {
+            makeSlabs();
             continue;
         }
         const uint64_t id = next.id;
@@ -277,18 +399,25 @@ void startPreparer(Preparer& p) {
     std::thread(prepareBlocks).detach();
 }
 
-// Blocks to give back go ahead of those to make.
+// Blocks to give back go ahead of those to make. The thread is woken only when it may be waiting:
+// a screen's copies freed at its end are hundreds of blocks.
 void submitToPreparer(Preparer::Work work) {
     Preparer& p = preparer();
+    bool idle = false;
     {
         std::lock_guard<std::mutex> hold(p.lock);
+        idle = p.queue.empty();
         if (work.block)
             p.queue.push_front(work);
         else
             p.queue.push_back(work);
         startPreparer(p);
     }
-    p.wake.notify_one();
+    if (idle) p.wake.notify_one();
+}
+
+void askForSlab() {
+    submitToPreparer({0, kSlab, nullptr});
 }
 
 void giveBack(void* block, size_t length) {
@@ -297,11 +426,12 @@ void giveBack(void* block, size_t length) {
 
 void SDLCALL release(void* block) {
     if (!block) return;
-    if (const size_t length = mappedLength(block)) {
+    size_t length = 0;
+    if (rejoinWarm(block, length)) return;
+    if (length > 0)
         giveBack(block, length);
-        return;
-    }
-    earlierFree(block);
+    else
+        earlierFree(block);
 }
 
 void* SDLCALL reallocate(void* block, size_t size) {
@@ -312,7 +442,7 @@ void* SDLCALL reallocate(void* block, size_t size) {
     void* moved = allocate(size);
     if (!moved) return nullptr;
     std::memcpy(moved, block, length);
-    giveBack(block, length);
+    release(block);
     return moved;
 }
 
@@ -327,9 +457,12 @@ void mapLargeSdlAllocations() {
         SDL_SetMemoryFunctions(allocate, allocateZeroed, reallocate, release);
         installed = true;
         // Started now: starting it in the frame that first asked for a block cost that frame
-        // a tenth of a millisecond.
-        std::lock_guard<std::mutex> hold(preparer().lock);
-        startPreparer(preparer());
+        // a tenth of a millisecond. Its first work is the memory to cut blocks from.
+        {
+            std::lock_guard<std::mutex> hold(mappingsLock());
+            slabComing = true;
+        }
+        askForSlab();
 #endif
     });
 }
@@ -363,6 +496,11 @@ size_t sdlBytesMadeAhead() {
     for (const Expected& e : expectedBlocks())
         if (e.block) bytes += e.length;
     return bytes;
+}
+
+size_t sdlBytesKeptWarm() {
+    std::lock_guard<std::mutex> hold(mappingsLock());
+    return warmBytes();
 }
 
 bool isMappedSdlAllocation(const void* block) {

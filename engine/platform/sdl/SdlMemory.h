@@ -11,11 +11,14 @@ namespace stage {
 // every SDL allocation of a quarter of a megabyte or more is mapped on its own with every page
 // put in place at once (a third less time), in the thread that asks for it, unless it was asked
 // for ahead (see expectSdlAllocation()); it goes back to the system once it is freed, on a thread
-// of its own (unmapping megabytes takes a while too). Smaller ones go where they went before, and
-// so does anything allocated before. Called from prepareSdlForThreads().
+// of its own (unmapping megabytes takes a while too). One of 16 KB or more (most copies' pixels)
+// is cut, while there is room, from two or three megabytes that thread keeps mapped with their
+// pages in place, and is cut again once freed; a mapping in the asking thread is made for it only
+// from a quarter of a megabyte on. Smaller ones go where they went before, and so does anything
+// allocated before. Called from prepareSdlForThreads().
 void mapLargeSdlAllocations();
 
-// Whether `block` (as SDL_malloc returned it) is one of those mappings.
+// Whether `block` (as SDL_malloc returned it) is one of those mappings, or was cut from that memory.
 bool isMappedSdlAllocation(const void* block);
 
 // Says that SDL is about to allocate about `bytes` (a texture's pixels, once the picture they are
@@ -28,5 +31,7 @@ bool isMappedSdlAllocation(const void* block);
 void expectSdlAllocation(size_t bytes);
 // The bytes of the blocks made ready that way and not taken yet.
 size_t sdlBytesMadeAhead();
+// The bytes ready to cut blocks from.
+size_t sdlBytesKeptWarm();
 
 } // namespace stage
