@@ -29,8 +29,8 @@ constexpr size_t kWarmFrom = size_t(16) << 10;
 // That memory is mapped a slab at a time, and kept ready at no less than this much; a block cut
 // from it that is freed joins it again while it holds no more than the most.
 constexpr size_t kSlab = size_t(1) << 20;
-constexpr size_t kWarmAtLeast = size_t(2) << 20;
-constexpr size_t kWarmAtMost = size_t(3) << 20;
+constexpr size_t kWarmAtLeast = size_t(1) << 20;
+constexpr size_t kWarmAtMost = size_t(2) << 20;
 constexpr size_t kPopulatedAtOnce = size_t(1) << 20;
 // SDL asks for a little more than a surface's pixels (room to align them).
 constexpr size_t kAskedBeyond = 256;

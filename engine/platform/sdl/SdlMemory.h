@@ -12,8 +12,8 @@ namespace stage {
 // put in place at once (a third less time), in the thread that asks for it, unless it was asked
 // for ahead (see expectSdlAllocation()); it goes back to the system once it is freed, on a thread
 // of its own (unmapping megabytes takes a while too). One of 16 KB or more (most copies' pixels)
-// is cut, while there is room, from two or three megabytes that thread keeps mapped with their
-// pages in place, and is cut again once freed; a mapping in the asking thread is made for it only
+// is cut, while there is room, from a megabyte or two that thread keeps mapped with their pages
+// in place, and is cut again once freed; a mapping in the asking thread is made for it only
 // from a quarter of a megabyte on. Smaller ones go where they went before, and so does anything
 // allocated before. Called from prepareSdlForThreads().
 void mapLargeSdlAllocations();
