@@ -145,23 +145,39 @@ TEST(SdlMemoryTest, MiddlingBlocksAreCutFromMemoryMadeReadyAheadAndNeverShareByt
             << i;
     EXPECT_TRUE(holds(zeroed, 100 << 10, 0));
 
-    // Grown, the bytes go along; shrunk, it stays where it is.
+    // Grown, the bytes go along; shrunk, one of ours stays where it is. (Whether the grown one is
+    // cut too depends on how far the memory thread has come since the blocks above took it all.)
     std::memset(zeroed, 3, 100 << 10);
     auto* grown = static_cast<uint8_t*>(SDL_realloc(zeroed, 200 << 10));
     ASSERT_TRUE(grown);
     EXPECT_TRUE(holds(grown, 100 << 10, 3));
-    EXPECT_EQ(SDL_realloc(grown, 50 << 10), grown);
-
-    // Freed, a cut block is no longer SDL's, and its memory is cut again: zeroed for calloc.
-    SDL_free(grown);
-    EXPECT_FALSE(isMappedSdlAllocation(grown));
+    const bool grownIsOurs = isMappedSdlAllocation(grown);
+    auto* shrunk = static_cast<uint8_t*>(SDL_realloc(grown, 50 << 10));
+    ASSERT_TRUE(shrunk);
+    EXPECT_TRUE(holds(shrunk, 50 << 10, 3));
+    if (grownIsOurs) {
+        EXPECT_EQ(shrunk, grown);
+    }
+    SDL_free(shrunk);
     SDL_FreeSurface(copy);
     for (uint8_t* b : blocks)
         SDL_free(b);
+
+    // Freed, a cut block is no longer SDL's (it is cut again, or goes back to the system when the
+    // memory made ready holds enough), and memory cut again is zeroed for calloc.
+    for (int i = 0; i < 1000 && sdlBytesKeptWarm() < (1u << 20); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    void* cut = SDL_malloc(40 << 10);
+    ASSERT_TRUE(isMappedSdlAllocation(cut));
+    SDL_free(cut);
+    for (int i = 0; i < 1000 && isMappedSdlAllocation(cut); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(isMappedSdlAllocation(cut));
     auto* again = static_cast<uint8_t*>(SDL_calloc(40 << 10, 1));
     ASSERT_TRUE(again);
     EXPECT_TRUE(holds(again, 40 << 10, 0));
     auto* written = static_cast<uint8_t*>(SDL_malloc(40 << 10));
+    ASSERT_TRUE(isMappedSdlAllocation(written));
     std::memset(written, 0xab, 40 << 10);
     SDL_free(written);
     auto* reused = static_cast<uint8_t*>(SDL_calloc(40 << 10, 1));
