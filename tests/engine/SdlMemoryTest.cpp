@@ -189,3 +189,45 @@ TEST(SdlMemoryTest, MiddlingBlocksAreCutFromMemoryMadeReadyAheadAndNeverShareByt
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_GE(sdlBytesKeptWarm(), 1u << 20) << "made ready again as it was used up";
 }
+
+TEST(SdlMemoryTest, BlocksCutOnSeveralThreadsAtOnceKeepTheirOwnBytes) {
+    prepareSdlForThreads();
+    // Each thread keeps a few blocks of its own of changing sizes, writes its mark into each and
+    // checks it before freeing: two blocks handed the same bytes would show another thread's mark.
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &wrong] {
+            struct Held {
+                uint8_t* block;
+                size_t size;
+                uint8_t mark;
+            };
+            std::vector<Held> held;
+            uint32_t seed = 12345u + uint32_t(t);
+            for (int i = 0; i < 600; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                if (held.size() > 6 || (!held.empty() && seed % 3 == 0)) {
+                    const Held h = held[seed % held.size()];
+                    if (!holds(h.block, h.size, h.mark)) ++wrong[size_t(t)];
+                    SDL_free(h.block);
+                    std::erase_if(held, [&](const Held& x) { return x.block == h.block; });
+                    continue;
+                }
+                const size_t size = (size_t(16) << 10) + (seed >> 8) % (size_t(300) << 10);
+                const auto mark = uint8_t(t * 60 + i % 60 + 1);
+                auto* block = static_cast<uint8_t*>(i % 2 ? SDL_malloc(size) : SDL_calloc(size, 1));
+                if (!block) continue;
+                if (i % 2 == 0 && !holds(block, size, 0)) ++wrong[size_t(t)];
+                std::memset(block, mark, size);
+                held.push_back({block, size, mark});
+            }
+            for (const Held& h : held) {
+                if (!holds(h.block, h.size, h.mark)) ++wrong[size_t(t)];
+                SDL_free(h.block);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
