@@ -39,7 +39,9 @@ constexpr auto kExpectedFor = std::chrono::seconds(3);
 // At most this much made ready and not yet taken.
 constexpr size_t kExpectedAtMost = size_t(64) << 20;
 bool installed = false; // SDL allocates through the functions below
-// Mappings start on this boundary.
+// Mappings start on this boundary. Telling them apart no longer needs it, but frames drew faster
+// with it: mapped where the system put them, the busiest level's frame took 5–8% longer at
+// 480x854 and 4–16% at 1080x2340 (three runs each way, in turns).
 constexpr size_t kBoundary = size_t(2) << 20;
 
 // What SDL allocated with before: everything not mapped here goes back to it.
