@@ -37,6 +37,14 @@ Sprite* place(Node* parent, const char* frame, Vec2 at, float scale) {
     return s;
 }
 
+// The same with the whole of a texture, at its own scale.
+Sprite* place(Node* parent, Texture* texture, Vec2 at, int z = 0) {
+    Sprite* s = Sprite::createWithTexture(texture);
+    s->setPosition(at);
+    parent->addChild(s, z);
+    return s;
+}
+
 } // namespace
 
 // A 240x400 pixel window: 480x800 design units, half a pixel per unit, y flipped.
@@ -278,13 +286,9 @@ TEST_F(RenderTest, TheFrameIsClearedUnlessAnOpaquePictureCoversAllOfIt) {
     // was: what it leaves must be cleared (black), never the red of the frame before.
     scene->removeAllChildren();
     RefPtr<Texture> red = Texture::create(filled(480, 800, {255, 0, 0, 255}), "");
-    Sprite* cover = Sprite::createWithTexture(red.get());
-    cover->setPosition(240, 400);
-    scene->addChild(cover);
+    Sprite* cover = place(scene, red.get(), {240, 400});
     ClipNode* topHalf = ClipNode::create({0, 400, 480, 400});
-    Sprite* clipped = Sprite::createWithTexture(red.get());
-    clipped->setPosition(240, 400);
-    topHalf->addChild(clipped);
+    Sprite* clipped = place(topHalf, red.get(), {240, 400});
     scene->addChild(topHalf);
     struct Case {
         const char* what;
@@ -693,25 +697,17 @@ TEST_F(RenderTest, ABackdropIsCopiedAgainOnlyWhereTheFrameBeforeDrewOverItAndThe
             return made;
         };
         RefPtr<Texture> first = backdropPicture(0), second = backdropPicture(90);
-        Sprite* backdrop = Sprite::createWithTexture(first.get());
-        backdrop->setPosition(240, designHeight / 2);
-        scene->addChild(backdrop, -1);
+        Sprite* backdrop = place(scene, first.get(), {240, designHeight / 2}, -1);
         RefPtr<Texture> solid = Texture::create(filled(40, 40, {0, 200, 0, 255}), "");
         RefPtr<Texture> glass = Texture::create(filled(60, 30, {200, 0, 200, 128}), "");
-        Sprite* moving = Sprite::createWithTexture(solid.get());
-        moving->setPosition(100, 100);
-        scene->addChild(moving);
-        Sprite* turning = Sprite::createWithTexture(glass.get());
-        turning->setPosition(300, 300);
-        scene->addChild(turning);
+        Sprite* moving = place(scene, solid.get(), {100, 100});
+        Sprite* turning = place(scene, glass.get(), {300, 300});
         ColorLayer* shade = ColorLayer::create({0, 0, 0, 100});
         shade->setContentSize({200, 120});
         shade->setPosition(40, 400);
         scene->addChild(shade);
         ClipNode* window = ClipNode::create({200, 150, 160, 80});
-        Sprite* clipped = Sprite::createWithTexture(glass.get());
-        clipped->setPosition(210, 160);
-        window->addChild(clipped);
+        Sprite* clipped = place(window, glass.get(), {210, 160});
         scene->addChild(window);
         ColorLayer* under = nullptr;
         frames(6);
