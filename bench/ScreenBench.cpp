@@ -7,7 +7,8 @@
 //   peak frame / median frame     over a walk main menu -> pager (its first map) -> intro -> level
 //                                 -> results, paced at 60 frames a second and handing scenes over
 //                                 as a window does, each screen built inside the frame that asks
-//                                 for it; at 480x854, and again at 1080x2340 (the 3x art)
+//                                 for it; at 480x854, and again at 1080x2340 (the 3x art). Each
+//                                 frame counts at its median over three walks (see walkFrames())
 //   cold start                    ms from an empty process to the first frame of the main menu,
 //                                 drawn at 480x854
 //   peak RSS 480x854, peak RSS 1080x2340   in MB, over a walk through every level and its results
@@ -216,30 +217,38 @@ void visitLevel(int classNumber) {
     traceAt("after");
 }
 
+constexpr int kMaxFrames = 1024; // of a walk through one level, as handed back from its process
+
 struct Result {
     double medianMicros = 0, peakMicros = 0, peakMb = 0;
     int peakFrame = 0;                 // where in the run the slowest frame came
     int slowFrames = 0, allFrames = 0; // over twice the median
     SdlRenderer::Stats quads;          // of the last frame
+    float frameMicros[kMaxFrames] = {}; // the first allFrames (up to kMaxFrames) frames, in turn
 };
+
+// The median, peak and slow frames of frame times in turn; `list`: as BENCH_SLOW asks.
+void describeFrames(const std::vector<double>& inTurn, Result& r, bool list) {
+    std::vector<double> t = inTurn;
+    if (t.empty()) return;
+    std::sort(t.begin(), t.end());
+    r.medianMicros = t[t.size() / 2];
+    r.peakMicros = t.back();
+    r.peakFrame = int(std::max_element(inTurn.begin(), inTurn.end()) - inTurn.begin());
+    r.allFrames = int(t.size());
+    r.slowFrames = int(std::count_if(t.begin(), t.end(), [&](double f) { return f > 2 * r.medianMicros; }));
+    // BENCH_SLOW=1 lists the frames over twice the median, BENCH_SLOW=all every frame.
+    if (const char* slow = std::getenv("BENCH_SLOW"); slow && list)
+        for (size_t i = 0; i < inTurn.size(); ++i)
+            if (inTurn[i] > 2 * r.medianMicros || std::strcmp(slow, "all") == 0)
+                std::fprintf(stderr, "frame %zu %.0f us\n", i, inTurn[i]);
+}
 
 Result summarise() {
     Result r;
-    std::vector<double> t = frameTimes;
-    if (!t.empty()) {
-        std::sort(t.begin(), t.end());
-        r.medianMicros = t[t.size() / 2];
-        r.peakMicros = t.back();
-        r.peakFrame = int(std::max_element(frameTimes.begin(), frameTimes.end()) - frameTimes.begin());
-        r.allFrames = int(t.size());
-        r.slowFrames =
-            int(std::count_if(t.begin(), t.end(), [&](double f) { return f > 2 * r.medianMicros; }));
-        // BENCH_SLOW=1 lists the frames over twice the median, BENCH_SLOW=all every frame.
-        if (const char* slow = std::getenv("BENCH_SLOW"))
-            for (size_t i = 0; i < frameTimes.size(); ++i)
-                if (frameTimes[i] > 2 * r.medianMicros || std::strcmp(slow, "all") == 0)
-                    std::fprintf(stderr, "frame %zu %.0f us\n", i, frameTimes[i]);
-    }
+    describeFrames(frameTimes, r, false);
+    for (size_t i = 0; i < frameTimes.size() && i < size_t(kMaxFrames); ++i)
+        r.frameMicros[i] = float(frameTimes[i]);
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
     r.peakMb = double(use.ru_maxrss) / 1024;
@@ -262,8 +271,14 @@ template <class Work> Result inChild(Work work) {
         _exit(written == sizeof r ? 0 : 1);
     }
     close(pipeEnds[1]);
+    // More than a pipe hands over at once: read until it is all here or the child has gone.
     Result r;
-    ssize_t got = read(pipeEnds[0], &r, sizeof r);
+    size_t got = 0;
+    while (got < sizeof r) {
+        const ssize_t n = read(pipeEnds[0], reinterpret_cast<char*>(&r) + got, sizeof r - got);
+        if (n <= 0) break;
+        got += size_t(n);
+    }
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -309,6 +324,44 @@ Result walk(int width, int height, bool everyLevel) {
                 if (Screens::hasGame(c)) visitLevel(c);
         return summarise();
     });
+}
+
+// A frame of the walk is the same work each time it runs, but this machine stops now and then for
+// work of its own (a single frame took five times its usual time in one walk and not in the next).
+// So the walk runs a few times, each frame counts at its median over them, and a frame that is
+// slow in most walks is one the game makes slow.
+constexpr int kWalks = 3;
+
+struct WalkFrames {
+    Result typical;        // of each frame's median over the walks
+    double worstRatio = 0; // the highest of the walks' own peak / median
+    int worstFrame = 0;    // and where that walk's peak came
+};
+
+WalkFrames walkFrames(int width, int height) {
+    std::vector<Result> walks;
+    for (int i = 0; i < kWalks; ++i)
+        if (Result r = walk(width, height, false); r.medianMicros > 0) walks.push_back(r);
+    WalkFrames out;
+    if (walks.empty()) return out;
+    int frames = kMaxFrames;
+    for (const Result& r : walks) {
+        frames = std::min(frames, r.allFrames);
+        if (r.peakMicros / r.medianMicros > out.worstRatio) {
+            out.worstRatio = r.peakMicros / r.medianMicros;
+            out.worstFrame = r.peakFrame;
+        }
+    }
+    std::vector<double> typical(size_t(std::max(frames, 0)));
+    for (int i = 0; i < frames; ++i) {
+        std::vector<double> runs;
+        for (const Result& r : walks)
+            runs.push_back(r.frameMicros[i]);
+        std::sort(runs.begin(), runs.end());
+        typical[size_t(i)] = runs[runs.size() / 2];
+    }
+    describeFrames(typical, out.typical, true);
+    return out;
 }
 
 // From an empty cache to the main menu's first frame on screen, in microseconds.
@@ -387,13 +440,18 @@ int main(int argc, char** argv) {
     }
     if (wanted(argc, argv, "walk"))
         for (auto [w, h] : {std::pair{480, 854}, std::pair{1080, 2340}}) {
-            Result smooth = walk(w, h, false);
-            const bool base = w == 480;
-            if (smooth.medianMicros > 0)
-                std::printf("peak frame / median frame%s %.2f (peak %.0f us at frame %d, median %.0f us)\n",
-                            base ? "" : " 1080x2340", smooth.peakMicros / smooth.medianMicros,
-                            smooth.peakMicros, smooth.peakFrame, smooth.medianMicros);
-            std::printf("  %d of %d frames over twice the median\n", smooth.slowFrames, smooth.allFrames);
+            const WalkFrames smooth = walkFrames(w, h);
+            const Result& r = smooth.typical;
+            const char* size = w == 480 ? "" : " 1080x2340";
+            if (r.medianMicros > 0)
+                std::printf(
+                    "peak frame / median frame%s %.2f (peak %.0f us at frame %d, median %.0f us; each "
+                    "frame its median over %d walks)\n",
+                    size, r.peakMicros / r.medianMicros, r.peakMicros, r.peakFrame, r.medianMicros, kWalks);
+            std::printf(
+                "  %d of %d frames over twice the median; the worst walk's own peak / median %.2f (frame "
+                "%d)\n",
+                r.slowFrames, r.allFrames, smooth.worstRatio, smooth.worstFrame);
         }
     if (wanted(argc, argv, "rss")) {
         // "rss 1080x2340" walks at that size only.
