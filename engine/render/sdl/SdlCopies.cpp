@@ -69,6 +69,11 @@ constexpr int64_t kPrepareBudget = 1 << 16;
 constexpr int64_t kSharesInsteadOfDrawing = 8;
 constexpr int64_t kBudgetScreen = 480 * 854;
 constexpr int64_t kNoLimit = INT64_MAX;
+// Work beside drawing (copies near the screen but not on it, variants of quads drawn as they are
+// meanwhile) waits for nothing: the next page is not needed until a finger brings it. So a frame
+// does this much less of it than of readying an incoming scene: at 1080x2340 the pager's first
+// frames each took a quarter to a third longer, making the next page's copies.
+constexpr int64_t kAsideShares = 4;
 // A picture this big whose copy would be the picture as it is (drawn at its own scale, or too large
 // to prepare whole) is copied in pieces, as its quads need them: a screen showing a few pictures of
 // a sheet neither waits for nor holds the rest, and no frame makes a copy of megabytes at once (a
@@ -257,11 +262,12 @@ bool SdlRenderer::advanceReadying(TextureCopy& copy, const Texture& texture) {
 }
 
 bool SdlRenderer::advanceAside(TextureCopy& copy, const Texture& texture) {
+    const int64_t share = budgetForFrame() / kAsideShares;
     if (asideFrame_ != frameNumber_) {
         asideFrame_ = frameNumber_;
-        asideBudget_ = budgetForFrame();
+        asideBudget_ = share;
     }
-    return copy.advance(renderer_, texture, window_ != nullptr, false, asideBudget_, budgetForFrame());
+    return copy.advance(renderer_, texture, window_ != nullptr, false, asideBudget_, share);
 }
 
 void SdlRenderer::readyAside(const Texture& texture, const Rect& src, const Rect& dst, const Transform& p) {
