@@ -70,17 +70,30 @@ private:
 
 namespace {
 
-// A prepared statement that finalises itself.
+// A prepared statement, finalised when done with; or one of the store's kept statements (see
+// KeyValueStore::statement()), reset and its values let go instead, so that it holds no read of the
+// file open (which would keep the log from being folded back into it) and is ready again.
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     int rc = SQLITE_OK;
+    const bool kept = false;
     Statement(sqlite3* db, const char* sql) {
         rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
         if (rc != SQLITE_OK) stmt = nullptr;
     }
-    ~Statement() { sqlite3_finalize(stmt); }
+    explicit Statement(sqlite3_stmt* keptOne) : stmt(keptOne), kept(true) {}
+    ~Statement() {
+        if (!kept) {
+            sqlite3_finalize(stmt);
+        } else if (stmt) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
     void bind(int i, const std::string& s) {
-        sqlite3_bind_text(stmt, i, s.c_str(), int(s.size()), SQLITE_TRANSIENT);
+        if (stmt) sqlite3_bind_text(stmt, i, s.c_str(), int(s.size()), SQLITE_TRANSIENT);
     }
     std::string column(int i) const {
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
@@ -91,6 +104,9 @@ struct Statement {
 const char* const kUpsert = "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3) "
                             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 const char* const kSelect = "SELECT type, value FROM entries WHERE key = ?1";
+const char* const kDelete = "DELETE FROM entries WHERE key = ?1";
+const char* const kBegin = "BEGIN IMMEDIATE";
+const char* const kCommit = "COMMIT";
 
 int exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -120,11 +136,30 @@ void KeyValueStore::close() {
         logError("store " + path_ + ": " + std::to_string(pending_.size()) +
                  " writes never reached the file (" + keysOf(pending_) + ")");
     sync_.reset(); // its last sync done
+    finalizeStatements();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     pending_.clear();
     saving_ = Saving::Off;
     toldNotSaving_ = false;
+}
+
+sqlite3_stmt* KeyValueStore::statement(const char* sql) const {
+    for (const auto& [text, stmt] : statements_)
+        if (text == sql) return stmt;
+    sqlite3_stmt* stmt = nullptr;
+    if (!db_ || sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    statements_.emplace_back(sql, stmt);
+    return stmt;
+}
+
+void KeyValueStore::finalizeStatements() {
+    for (const auto& [text, stmt] : statements_)
+        sqlite3_finalize(stmt);
+    statements_.clear();
 }
 
 void KeyValueStore::setPageLimit(int pages) {
@@ -289,30 +324,35 @@ bool KeyValueStore::flush(bool durable) {
 }
 
 std::string KeyValueStore::flushEntries() {
-    if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return sqlite3_errmsg(db_);
+    // Runs a kept statement; false (the message of what failed taken) when it does not finish.
+    std::string failure;
+    const auto run = [&](Statement& st) {
+        if (st.stmt && sqlite3_step(st.stmt) == SQLITE_DONE) return true;
+        failure = sqlite3_errmsg(db_);
+        return false;
+    };
+    if (Statement begin(statement(kBegin)); !run(begin)) return failure;
     bool ok = true;
     for (const auto& [key, entry] : pending_) {
-        Statement st(db_, entry ? kUpsert : "DELETE FROM entries WHERE key = ?1");
-        if (!st.stmt) {
-            ok = false;
-            break;
-        }
+        Statement st(statement(entry ? kUpsert : kDelete));
         st.bind(1, key);
         if (entry) {
             st.bind(2, entry->type);
             st.bind(3, entry->value);
         }
-        if (!(ok = sqlite3_step(st.stmt) == SQLITE_DONE)) break;
+        if (!(ok = run(st))) break;
         if (writeHook_) writeHook_(key);
     }
-    if (ok && exec(db_, "COMMIT") == SQLITE_OK) {
+    if (ok) {
+        Statement commit(statement(kCommit));
+        ok = run(commit);
+    }
+    if (ok) {
         if (writeHook_) writeHook_("");
         return "";
     }
-    // Keep the message of what failed, not of the rollback.
-    std::string message = sqlite3_errmsg(db_);
     exec(db_, "ROLLBACK");
-    return message;
+    return failure;
 }
 
 KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(store) {
@@ -326,7 +366,7 @@ KeyValueStore::Batch::~Batch() {
 std::optional<KeyValueStore::Entry> KeyValueStore::read(const std::string& key) const {
     if (auto it = pending_.find(key); it != pending_.end()) return it->second;
     if (!db_) return std::nullopt;
-    Statement st(db_, kSelect);
+    Statement st(statement(kSelect));
     if (!st.stmt) return std::nullopt;
     st.bind(1, key);
     if (sqlite3_step(st.stmt) != SQLITE_ROW) return std::nullopt;

@@ -5,9 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace stage {
 
@@ -91,8 +94,14 @@ private:
     // The error of the transaction that failed, empty when every pending write is in the file.
     std::string flushEntries();
     std::optional<Entry> read(const std::string& key) const;
+    // The statement for `sql` (one of a few constant texts), prepared the first time it is asked
+    // for with this file open and kept: preparing one cost most of a write. Null when it cannot
+    // be prepared. Reset it when done (see Statement in the source).
+    sqlite3_stmt* statement(const char* sql) const;
+    void finalizeStatements();
 
     sqlite3* db_ = nullptr;
+    mutable std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
     std::string path_;
     Saving saving_ = Saving::Off;
     int busyWaitMs_ = 2000;
