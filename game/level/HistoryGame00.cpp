@@ -24,6 +24,9 @@ namespace {
 constexpr float W = 480;
 constexpr int kPlayTag = 101;
 constexpr int kBackTag = 103;
+// The level's display, whose page is decoded while the intro is read (see showstart()).
+constexpr const char* kLevelSheet = "menuimage2.plist";
+constexpr const char* kLevelPage = "menuimage2.png";
 
 bool knownClass(int c) {
     return c >= 1 && c <= 18;
@@ -46,6 +49,11 @@ float cardScale() {
 
 Scene* HistoryGame00::scene() {
     return wrapInScene(create());
+}
+
+HistoryGame00::~HistoryGame00() {
+    // Left for the pager: nobody takes it.
+    if (levelSheetComing_) TextureCache::get().dropPreload(kLevelPage);
 }
 
 bool HistoryGame00::init() {
@@ -158,6 +166,12 @@ void HistoryGame00::showstart() {
     play->setScale(0);
     play->runAction(ScaleTo::create(0.2f, 1.0f));
     menuBatch_->addChild(play, 1, kPlayTag);
+    // While the player reads the intro, the level's display is decoded on the workers: the tap on
+    // play then builds the level without starting that.
+    if (!levelSheetComing_ && !FrameCache::get().isSheetLoaded(kLevelSheet)) {
+        FrameCache::get().preloadSheets({kLevelSheet});
+        levelSheetComing_ = true;
+    }
 }
 
 bool HistoryGame00::onTouchBegan(Touch* touch) {
@@ -201,8 +215,8 @@ void HistoryGame00::play() {
     audio.stopMusic(true);
     FrameCache::get().unloadSheet("menuimage1.plist");
     FrameCache::get().unloadSheet("levelprompt.plist");
-    FrameCache::get().preloadSheets({"menuimage2.plist", "menuimage4.plist"});
-    FrameCache::get().loadSheet("menuimage2.plist");
+    FrameCache::get().preloadSheets({kLevelSheet, "menuimage4.plist"});
+    FrameCache::get().loadSheet(kLevelSheet);
     FrameCache::get().loadSheet("menuimage4.plist");
     if (model->getUnlockTrue(level) == 1) {
         HostLink::GameTalkingData(level);

@@ -18,6 +18,7 @@ public:
     static HistoryGame00* create() { return stage::make<HistoryGame00>(); }
     // The intro as the only child of a new scene.
     static stage::Scene* scene();
+    ~HistoryGame00() override;
     bool init() override;
 
     void gameintroduce();
@@ -41,6 +42,7 @@ private:
     int propCount_ = 0;
     int bestScore_ = 0;
     bool buttonsEnabled_ = true;
+    bool levelSheetComing_ = false; // its page decoding ahead of play
     stage::SpriteBatch* pictureBatch_ = nullptr;
     stage::SpriteBatch* menuBatch_ = nullptr;
     stage::SpriteBatch* secondBatch_ = nullptr;

@@ -1,6 +1,7 @@
 #include "level/FrameworkFixture.h"
 
 #include "level/HistoryGame00.h"
+#include "level/LevelTable.h"
 
 #include "stage/assets/FrameCache.h"
 #include "stage/scene/BitmapLabel.h"
@@ -156,6 +157,32 @@ TEST_F(IntroTest, BackAndTheBackKeyLeaveForThePagerEvenDuringTheSlide) {
     up(0, centreOf(back).x, centreOf(back).y);
     frames(1);
     EXPECT_EQ(sceneTag(), kPagerTag);
+}
+
+// The level's display decodes while the intro is read, so that the tap on play does not start it;
+// leaving for the pager instead lets go of it.
+TEST_F(IntroTest, TheLevelsDisplayDecodesWhileTheIntroIsReadAndIsLetGoOnTheWayBack) {
+    HistoryGame::registerGame<ProbeGame>(1);
+    ProbeGame::params = GameParams::forLevel(1);
+    TextureCache& textures = TextureCache::get();
+    LevelTable::unloadLevelSheets(); // as the results leave them
+    openIntro(1);
+    frames(2);
+    EXPECT_FALSE(textures.isPreloading("menuimage2.png")) << "not while the picture comes down";
+    playButton();
+    EXPECT_TRUE(textures.isPreloading("menuimage2.png"));
+    key(Key::Back);
+    frames(30);
+    ASSERT_EQ(sceneTag(), kPagerTag);
+    EXPECT_FALSE(textures.isPreloading("menuimage2.png"));
+    EXPECT_FALSE(FrameCache::get().isSheetLoaded("menuimage2.plist"));
+
+    openIntro(1);
+    tapOn(playButton());
+    frames(2);
+    ASSERT_NE(running<ProbeGame>(), nullptr);
+    EXPECT_TRUE(FrameCache::get().isSheetLoaded("menuimage2.plist"));
+    EXPECT_FALSE(textures.isPreloading("menuimage2.png")) << "taken by the level";
 }
 
 } // namespace
