@@ -285,12 +285,21 @@ void Stage::drawTo(Renderer& target) {
     float half = fade_ / 2;
     bool showOld = outgoing_ && fadeElapsed_ < half;
     Scene* scene = showOld ? outgoing_.get() : running_.get();
-    if (scene) scene->visit(target, Transform{}, 255);
+    uint8_t shade = 0;
     if (outgoing_ && half > 0) {
         float t = showOld ? fadeElapsed_ / half : 1 - (fadeElapsed_ - half) / half;
-        uint8_t alpha = uint8_t(std::clamp(t, 0.0f, 1.0f) * 255);
-        target.fillRect({0, 0, visible_.width, visible_.height}, Transform{}, {0, 0, 0, alpha});
+        // The frames' steps add up to the middle give or take the float's rounding.
+        if (std::fabs(fadeElapsed_ - half) < 1e-6f) t = 1;
+        shade = uint8_t(std::clamp(t, 0.0f, 1.0f) * 255);
     }
+    // At the middle of a fade the screen is black: the frame is cleared, not drawn and covered
+    // (after a hold, the new scene's first frame, over all the pictures it draws at once).
+    if (shade == 255) {
+        target.endFrame();
+        return;
+    }
+    if (scene) scene->visit(target, Transform{}, 255);
+    if (shade > 0) target.fillRect({0, 0, visible_.width, visible_.height}, Transform{}, {0, 0, 0, shade});
     target.endFrame();
 }
 

@@ -124,7 +124,8 @@ TEST_F(HandOverTest, HeldUntilItsPicturesAreReadyThenShownWhole) {
     EXPECT_GT(pixel(2, 2).r, 0) << "darkened, not black";
     EXPECT_EQ(ticks, 3) << "the new scene ran up to the middle of the fade and then waited";
     decodeNow();
-    EXPECT_LE(framesUntilNewShows(Stage::kMostHeldFrames), 2) << "shown once its picture is in";
+    // The middle of the fade, black, and then the new scene.
+    EXPECT_LE(framesUntilNewShows(Stage::kMostHeldFrames), 3) << "shown once its picture is in";
     frames(3); // the rest of the fade
     EXPECT_FALSE(Stage::get().isFading());
     expectPictureDrawn(0.5f);
@@ -165,10 +166,10 @@ TEST_F(HandOverTest, ShownAfterABoundedWaitWhenThePictureNeverComesOrFails) {
     }
 }
 
-TEST_F(HandOverTest, WithoutHoldingTheNewSceneShowsAtTheMiddleOfTheFadeAsBefore) {
+TEST_F(HandOverTest, WithoutHoldingTheNewSceneShowsRightAfterTheBlackMiddleOfTheFade) {
     // Headless runs: each frame shows the same whatever the workers are doing.
     Stage::get().replace(incoming(), 0.1f);
-    EXPECT_EQ(framesUntilNewShows(20), 3);
+    EXPECT_EQ(framesUntilNewShows(20), 4);
     EXPECT_TRUE(job->isDone()) << "decoded in the frame's place";
 }
 
@@ -197,7 +198,7 @@ TEST_F(HandOverTest, ManyPicturesAreReadiedAShareAFrameBeforeAnyIsShown) {
     }
     Stage::get().replace(next, 0.1f);
     std::vector<size_t> megabytes;
-    while (!showsNew() && megabytes.size() < 10) {
+    while (!showsNew() && megabytes.size() < 12) {
         frames(1);
         megabytes.push_back(renderer->textureBytes() >> 20);
     }
@@ -347,6 +348,24 @@ TEST_F(HandOverTest, ALayerWithAPictureBiggerThanAFramesShareShowsOnceItsCopyIsM
     Stage::get().showWhenReady(layer);
     EXPECT_LE(framesUntilNewShows(Stage::kMostHeldFrames), 7);
     EXPECT_EQ(pixel(120, 200).b, 255);
+}
+
+TEST_F(HandOverTest, TheFrameAtTheMiddleOfAFadeIsClearedBlackWithoutDrawingEitherScene) {
+    // Six frames of fade: the old scene darkens over three, the new one comes up over three.
+    Scene* next = Scene::create();
+    next->addChild(ColorLayer::create(kNew));
+    Stage::get().replace(next, 6.0f / 60);
+    std::vector<std::pair<int, int>> seen; // each frame's quads drawn and its pixel's red + blue
+    for (int i = 0; i < 8; ++i) {
+        frames(1);
+        const SdlRenderer::Stats& s = renderer->lastFrameStats();
+        seen.emplace_back(s.copies + s.fills + s.rotatedCopies + s.geometry, pixel(5, 5).r + pixel(5, 5).b);
+    }
+    const auto black = std::find(seen.begin(), seen.end(), std::make_pair(0, 0));
+    ASSERT_NE(black, seen.end()) << "a frame neither draws nor shows anything";
+    EXPECT_GT(std::count_if(seen.begin(), black, [](auto f) { return f.second > 0; }), 0) << "the old before";
+    EXPECT_GT(std::count_if(black, seen.end(), [](auto f) { return f.second > 0; }), 0) << "the new after";
+    EXPECT_EQ(pixel(5, 5).b, kNew.b);
 }
 
 TEST_F(HandOverTest, TheFramesThatBuildAndBringInAFadedSceneShowTheOldOneAgainWithoutDrawing) {
