@@ -69,10 +69,11 @@ constexpr int64_t kPrepareBudget = 1 << 16;
 constexpr int64_t kSharesInsteadOfDrawing = 8;
 constexpr int64_t kBudgetScreen = 480 * 854;
 constexpr int64_t kNoLimit = INT64_MAX;
-// Work beside drawing (copies near the screen but not on it, variants of quads drawn as they are
-// meanwhile) waits for nothing: the next page is not needed until a finger brings it. So a frame
-// does this much less of it than of readying an incoming scene: at 1080x2340 the pager's first
-// frames each took a quarter to a third longer, making the next page's copies.
+// Copies near the screen but not on it are made beside drawing, and nothing waits for them: the
+// next page is not needed until a finger brings it. So a frame does this much less of them than
+// of readying an incoming scene or of the variants of quads on the screen (drawn the slow way
+// until they are made): at 1080x2340 the pager's first frames each took a quarter to a third
+// longer, making the next page's copies.
 constexpr int64_t kAsideShares = 4;
 // A picture this big whose copy would be the picture as it is (drawn at its own scale, or too large
 // to prepare whole) is copied in pieces, as its quads need them: a screen showing a few pictures of
@@ -261,18 +262,26 @@ bool SdlRenderer::advanceReadying(TextureCopy& copy, const Texture& texture) {
     return copy.advance(renderer_, texture, window_ != nullptr, prepareWaits_, prepareBudget_, prepareShare_);
 }
 
-bool SdlRenderer::advanceAside(TextureCopy& copy, const Texture& texture) {
-    const int64_t share = budgetForFrame() / kAsideShares;
+bool SdlRenderer::advanceAside(TextureCopy& copy, const Texture& texture, bool offScreen) {
+    const int64_t whole = budgetForFrame(), near = whole / kAsideShares;
     if (asideFrame_ != frameNumber_) {
         asideFrame_ = frameNumber_;
-        asideBudget_ = share;
+        asideBudget_ = whole;
+        nearBudget_ = near;
     }
-    return copy.advance(renderer_, texture, window_ != nullptr, false, asideBudget_, share);
+    if (!offScreen) return copy.advance(renderer_, texture, window_ != nullptr, false, asideBudget_, whole);
+    // Out of its own smaller share, which counts against the frame's as well.
+    int64_t budget = std::min(nearBudget_, asideBudget_);
+    const int64_t before = budget;
+    const bool made = copy.advance(renderer_, texture, window_ != nullptr, false, budget, near);
+    nearBudget_ -= before - budget;
+    asideBudget_ -= before - budget;
+    return made;
 }
 
 void SdlRenderer::readyAside(const Texture& texture, const Rect& src, const Rect& dst, const Transform& p) {
     TextureData* data = textureFor(texture);
-    advanceAside(*copyFor(*data, texture, src, dst, p, false), texture);
+    advanceAside(*copyFor(*data, texture, src, dst, p, false), texture, true);
 }
 
 TextureCopy* SdlRenderer::copyToDraw(TextureData& data, const Texture& texture, const Rect& src,
@@ -353,8 +362,8 @@ TextureCopy* SdlRenderer::variantFor(TextureData& data, const TextureCopy& drawn
         variant.copy->fillFrom(std::move(pixels));
     }
     if (variant.copy->isEmpty()) return nullptr;
-    const bool made =
-        readying ? advanceReadying(*variant.copy, *data.source) : advanceAside(*variant.copy, *data.source);
+    const bool made = readying ? advanceReadying(*variant.copy, *data.source)
+                               : advanceAside(*variant.copy, *data.source, false);
     if (!made) {
         // Left for want of this frame's share, it is readied in the next, as a copy would be; its
         // pixels still being resampled on a worker do not hold the scene back.

@@ -103,7 +103,8 @@ private:
     // A copy taken as far as this frame's share allows: of readying the incoming scene, or of the
     // work beside drawing (copies near the screen, variants).
     bool advanceReadying(TextureCopy& copy, const Texture& texture);
-    bool advanceAside(TextureCopy& copy, const Texture& texture);
+    // `offScreen`: a copy near the screen (see readyAside()), not a variant of a quad on it.
+    bool advanceAside(TextureCopy& copy, const Texture& texture, bool offScreen);
     void dropStaleVariants();
     // The rest of drawQuad(), for a quad on the screen (`pixels` its transform in pixels).
     void drawOnScreen(const Texture& texture, const Rect& src, const Rect& dst, const Transform& pixels,
@@ -219,7 +220,7 @@ private:
     bool preparing_ = false, prepareWaits_ = false, allPrepared_ = true;
     int64_t prepareBudget_ = 0, prepareShare_ = 0;
     uint64_t asideFrame_ = 0; // the frame asideBudget_ is this frame's share for
-    int64_t asideBudget_ = 0;
+    int64_t asideBudget_ = 0, nearBudget_ = 0; // the latter for copies near the screen alone
     Stats stats_, lastStats_;
     bool software_ = false;
     bool clearPending_ = false;
