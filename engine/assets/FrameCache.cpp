@@ -112,6 +112,13 @@ void FrameCache::preloadSheets(const std::vector<std::string>& plistFiles) {
     TextureCache::get().preload(pages, TextureCache::Sizing::ForScreen);
 }
 
+void FrameCache::dropSheetPreload(const std::string& plistFile) {
+    const std::string path = Files::get().findResource(plistFile).path;
+    const auto ahead = parsedAhead(path);
+    if (std::string page = ahead ? ahead->page : parseSheet(path).page; !page.empty())
+        TextureCache::get().dropPreload(page);
+}
+
 FrameCache& FrameCache::get() {
     static FrameCache cache;
     return cache;

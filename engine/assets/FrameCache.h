@@ -49,6 +49,9 @@ public:
     // TextureCache::preload); a screen calls it before it loads them. Sheets loaded already, and
     // unreadable ones (loadSheet() reports those), are skipped.
     void preloadSheets(const std::vector<std::string>& plistFiles);
+    // Lets go of the preload of this sheet's page if nobody took it (the screen it was for was
+    // never opened).
+    void dropSheetPreload(const std::string& plistFile);
     // Reads and parses these sheets' property lists (from the set of pictures chosen now) on
     // worker threads and keeps what they say, so that loading one later parses nothing on the
     // thread that draws: a sheet took a few hundred microseconds of the frame that built its screen.

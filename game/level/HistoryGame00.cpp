@@ -26,7 +26,6 @@ constexpr int kPlayTag = 101;
 constexpr int kBackTag = 103;
 // The level's display, whose page is decoded while the intro is read (see showstart()).
 constexpr const char* kLevelSheet = "menuimage2.plist";
-constexpr const char* kLevelPage = "menuimage2.png";
 
 bool knownClass(int c) {
     return c >= 1 && c <= 18;
@@ -53,7 +52,7 @@ Scene* HistoryGame00::scene() {
 
 HistoryGame00::~HistoryGame00() {
     // Left for the pager: nobody takes it.
-    if (levelSheetComing_) TextureCache::get().dropPreload(kLevelPage);
+    if (levelSheetComing_) FrameCache::get().dropSheetPreload(kLevelSheet);
 }
 
 bool HistoryGame00::init() {

@@ -28,7 +28,6 @@ constexpr float kEntrySecondsPerPage = 0.05f;
 // The level intro's page of pictures, too large to decode in the intro's fade: the pager starts on
 // it, and lets go of it if the player leaves without opening a level.
 constexpr const char* kIntroSheet = "levelprompt.plist";
-constexpr const char* kIntroPage = "levelprompt.png";
 constexpr float kIntroPreloadDelay = 0.25f;
 constexpr const char* kMapSheet = "levelimage.plist";
 
@@ -39,7 +38,7 @@ ScrollViewScene* ScrollViewScene::sharedSC() {
 }
 
 ScrollViewScene::~ScrollViewScene() {
-    stage::TextureCache::get().dropPreload(kIntroPage);
+    stage::FrameCache::get().dropSheetPreload(kIntroSheet);
     if (lastScene != this) return; // a newer pager uses the sheets
     lastScene = nullptr;
     // The map pictures are for this screen alone: they are not held through a level (14 MB at

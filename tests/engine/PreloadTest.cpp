@@ -238,6 +238,16 @@ TEST_F(AssetTest, PreloadedImagesAndSheetsEqualAPlainLoad) {
     EXPECT_TRUE(takeErrors().empty());
 }
 
+TEST_F(AssetTest, ASheetsPreloadIsLetGoByTheSheetsName) {
+    TextureCache& textures = TextureCache::get();
+    FrameCache::get().preloadSheets({"sheet.plist"});
+    ASSERT_TRUE(textures.isPreloading("sheet.png"));
+    FrameCache::get().dropSheetPreload("sheet.plist");
+    EXPECT_FALSE(textures.isPreloading("sheet.png"));
+    FrameCache::get().dropSheetPreload("gone.plist"); // nothing to let go of, nothing said
+    EXPECT_TRUE(FrameCache::get().loadSheet("sheet.plist")) << "loads as if never preloaded";
+}
+
 TEST_F(AssetTest, ImagesLoadedWithDecodingSetAsideHaveTheirSizeAtOnce) {
     const Image image = plainDecode(kImage);
     useScratch({"image.png"});
