@@ -101,22 +101,22 @@ std::optional<std::vector<ParsedFrame>> parseFrames(XMLElement* frames, std::str
 
 } // namespace
 
+std::string FrameCache::pageOf(const std::string& plistFile) const {
+    const std::string path = Files::get().findResource(plistFile).path;
+    const auto ahead = parsedAhead(path);
+    return ahead ? ahead->page : parseSheet(path).page;
+}
+
 void FrameCache::preloadSheets(const std::vector<std::string>& plistFiles) {
     std::vector<std::string> pages;
-    for (const std::string& plist : plistFiles) {
-        if (isSheetLoaded(plist)) continue;
-        const std::string path = Files::get().findResource(plist).path;
-        const auto ahead = parsedAhead(path);
-        if (std::string page = ahead ? ahead->page : parseSheet(path).page; !page.empty()) pages.push_back(page);
-    }
+    for (const std::string& plist : plistFiles)
+        if (std::string page = isSheetLoaded(plist) ? "" : pageOf(plist); !page.empty())
+            pages.push_back(page);
     TextureCache::get().preload(pages, TextureCache::Sizing::ForScreen);
 }
 
 void FrameCache::dropSheetPreload(const std::string& plistFile) {
-    const std::string path = Files::get().findResource(plistFile).path;
-    const auto ahead = parsedAhead(path);
-    if (std::string page = ahead ? ahead->page : parseSheet(path).page; !page.empty())
-        TextureCache::get().dropPreload(page);
+    if (std::string page = pageOf(plistFile); !page.empty()) TextureCache::get().dropPreload(page);
 }
 
 FrameCache& FrameCache::get() {

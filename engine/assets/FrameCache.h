@@ -91,6 +91,8 @@ private:
     bool loadSheetFrom(const std::string& plistFile, const ResourceFile& file, bool again);
     // Parsed ahead on a worker, by file path; null when not (yet).
     std::shared_ptr<const ParsedSheet> parsedAhead(const std::string& path) const;
+    // The page image a sheet names (empty when it cannot be read), parsed ahead or read now.
+    std::string pageOf(const std::string& plistFile) const;
     void parseAheadIn(std::vector<std::string> plistFiles, bool everySheet);
 
     struct Entry {
