@@ -491,12 +491,12 @@ TEST_F(RenderTest, AStretchedSeeThroughPictureDrawsItsColoursInsideItsClip) {
 }
 
 TEST_F(RenderTest, PicturesCopiedStraightIntoTheFrameComeOutAsSdlDrawsThem) {
-    // One pixel a unit. A see-through picture (every alpha across it) and an opaque one, drawn at
-    // their own size: one hanging off the top left corner, one cut by a clip, one whole, one faded
-    // and one tinted and faded. Drawn offscreen, they are copied into the frame by the renderer
-    // itself; in a window, by SDL. The two frames must match pixel for pixel. (A window's copies
-    // are stretched smoothly, an offscreen frame's pixel by pixel: stretched quads are checked
-    // against SDL in PixelBlendTest.)
+    // One pixel a unit. A see-through picture (every alpha across it), the same as a frame with a
+    // hole, and an opaque one, drawn at their own size: hanging off the top left corner, cut by a
+    // clip, whole, faded, and tinted and faded. Drawn offscreen, they are copied into the frame by the
+    // renderer itself; in a window, by SDL. The two frames must match pixel for pixel. (A window's copies are
+    // stretched smoothly, an offscreen frame's pixel by pixel: stretched quads are checked against SDL in
+    // PixelBlendTest.)
     Image shaded(70, 50), solid(30, 20);
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 70; ++x) {
@@ -506,7 +506,15 @@ TEST_F(RenderTest, PicturesCopiedStraightIntoTheFrameComeOutAsSdlDrawsThem) {
         }
     for (size_t i = 0; i < solid.rgba.size(); i += 4)
         solid.rgba[i] = 200, solid.rgba[i + 1] = uint8_t(i), solid.rgba[i + 2] = 40, solid.rgba[i + 3] = 255;
-    RefPtr<Texture> seeThrough = Texture::create(shaded, ""), opaque = Texture::create(solid, "");
+    // The see-through one again as a frame, clear inside and down its left edge: only the columns
+    // round the hole are blended (see TextureCopy::openColumns()).
+    Image frame = shaded;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 70; ++x)
+            if (x < 3 || (x >= 10 && x < 60 && y >= 8 && y < 42))
+                frame.rgba[(size_t(y) * 70 + size_t(x)) * 4 + 3] = 0;
+    RefPtr<Texture> seeThrough = Texture::create(shaded, ""), opaque = Texture::create(solid, ""),
+                    ring = Texture::create(frame, "");
     scene->removeAllChildren();
     scene->addChild(ColorLayer::create({30, 90, 160, 255}), -1);
     ClipNode* clip = ClipNode::create({200, 300, 45, 33});
@@ -527,6 +535,13 @@ TEST_F(RenderTest, PicturesCopiedStraightIntoTheFrameComeOutAsSdlDrawsThem) {
     Sprite* tinted = add(scene, seeThrough.get(), {120, 520});
     tinted->setOpacity(200);
     tinted->setColor({80, 200, 30});
+    add(scene, ring.get(), {-41, 800 - 20}); // off the left, into the hole, and the top
+    add(clip, ring.get(), {215, 300});
+    add(scene, ring.get(), {300, 200});
+    add(scene, ring.get(), {330, 220})->setOpacity(120); // over the one before, through its hole
+    Sprite* tintedRing = add(scene, ring.get(), {300, 600});
+    tintedRing->setOpacity(150);
+    tintedRing->setColor({250, 100, 60});
     Stage::get().setWindowPixels(480, 800);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -539,7 +554,7 @@ TEST_F(RenderTest, PicturesCopiedStraightIntoTheFrameComeOutAsSdlDrawsThem) {
         renderer = static_cast<SdlRenderer*>(Stage::get().renderer());
         ASSERT_TRUE(renderer);
         frames(2);
-        EXPECT_EQ(renderer->lastFrameStats().inPlace, inWindow ? 0 : 7);
+        EXPECT_EQ(renderer->lastFrameStats().inPlace, inWindow ? 0 : 12);
         const std::string shot =
             (std::filesystem::temp_directory_path() / ("stage-in-place-" + std::to_string(getpid()) + ".png"))
                 .string();

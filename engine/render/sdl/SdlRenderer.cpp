@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -703,17 +704,46 @@ bool SdlRenderer::copyInPlace(SDL_Texture* tex, const SDL_Rect& from, const SDL_
             std::memcpy(into + y * surface_->pitch + x * 4,
                         static_cast<const uint8_t*>(pixels) + y * pitch + x * 4, size_t(rows.w) * 4);
     };
+    // Blended over `width` pixels from column x of the part, `rows` rows from row y.
+    const auto blend = [&](int x, int y, int width, int rows) {
+        auto* to =
+            reinterpret_cast<uint32_t*>(into + std::ptrdiff_t(y) * surface_->pitch + std::ptrdiff_t(x) * 4);
+        const auto* from = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(pixels) + std::ptrdiff_t(y) * pitch + std::ptrdiff_t(x) * 4);
+        if (modulated)
+            blendTintedPictureOver(to, surface_->pitch, from, pitch, width, rows, tint);
+        else
+            blendPictureOver(to, surface_->pitch, from, pitch, width, rows);
+    };
     if (unblended && drawingBackdrop_ && takeAsBackdrop(tex, part, area)) {
         lastDamage_.forEachPartOf(area, copyRows);
         ++stats_.keptBackdrop;
-    } else if (unblended)
+    } else if (unblended) {
         copyRows(area);
-    else if (modulated)
-        blendTintedPictureOver(reinterpret_cast<uint32_t*>(into), surface_->pitch,
-                               static_cast<const uint32_t*>(pixels), pitch, area.w, area.h, tint);
-    else
-        blendPictureOver(reinterpret_cast<uint32_t*>(into), surface_->pitch,
-                         static_cast<const uint32_t*>(pixels), pitch, area.w, area.h);
+    } else if (const uint16_t* open = TextureCopy::openColumns(tex)) {
+        // Only the columns of each row that are not all clear, in the part's columns; rows whose
+        // columns are the same (most of a frame round a card) go in one call.
+        const auto columnsOf = [&](int y) {
+            const uint16_t* c = open + size_t(part.y + y) * 4;
+            std::array<int, 4> in{};
+            for (int k = 0; k < 4; k += 2) {
+                in[k] = std::max<int>(c[k], part.x) - part.x;
+                in[k + 1] = std::max(in[k], std::min<int>(c[k + 1], part.x + part.w) - part.x);
+            }
+            return in;
+        };
+        for (int y = 0; y < area.h;) {
+            const std::array<int, 4> in = columnsOf(y);
+            int rows = 1;
+            while (y + rows < area.h && columnsOf(y + rows) == in)
+                ++rows;
+            for (int k = 0; k < 4; k += 2)
+                if (in[k + 1] > in[k]) blend(in[k], y, in[k + 1] - in[k], rows);
+            y += rows;
+        }
+    } else {
+        blend(0, 0, area.w, area.h);
+    }
     SDL_UnlockTexture(tex);
     unlockFrame();
     return true;

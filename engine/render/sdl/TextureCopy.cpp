@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -79,6 +80,18 @@ void toFramePixels(const Image& image, int left, int top, int width, int rows, i
 // Numbers each SDL texture made here, one number never given twice (see pixelsSerial()).
 std::atomic<uintptr_t> lastSerial{0};
 
+// See openColumns(); copies are made and drawn on the thread that draws.
+std::unordered_map<const SDL_Texture*, std::vector<uint16_t>>& openColumnsOf() {
+    static std::unordered_map<const SDL_Texture*, std::vector<uint16_t>> columns;
+    return columns;
+}
+// A clear stretch inside a row is left out from this long. The columns are kept for a copy when
+// such stretches hold at least this share of its pixels: blending skips clear pixels four at a
+// time anyway, and a row cut in pieces costs calls of its own, so a picture clear only round its
+// edges (most are) draws no faster for them and a small one slower.
+constexpr int kClearStretchAtLeast = 16;
+constexpr int64_t kHoleAtLeastOneIn = 4;
+
 bool isSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -88,6 +101,72 @@ bool isSoftware(SDL_Renderer* renderer) {
 
 uintptr_t TextureCopy::pixelsSerial(SDL_Texture* texture) {
     return texture ? reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(texture)) : 0;
+}
+
+const uint16_t* TextureCopy::openColumns(SDL_Texture* texture) {
+    auto& all = openColumnsOf();
+    if (all.empty()) return nullptr;
+    auto it = all.find(texture);
+    return it == all.end() ? nullptr : it->second.data();
+}
+
+void TextureCopy::noteOpenColumns() {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!texture_ || width_ > 0xffff || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    std::vector<uint16_t> columns(size_t(height_) * 4);
+    int64_t inside = 0; // clear pixels left out between a row's ends
+    // Whether the four pixels from x on are all clear (past the row's end counts as clear).
+    const auto clearFour = [&](const uint32_t* row, int x) {
+#if defined(__SSE2__)
+        if (x + 4 <= width_) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i alpha = _mm_and_si128(v, _mm_set1_epi32(int32_t(0xff000000u)));
+            return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xffff;
+        }
+#endif
+        for (int i = x; i < std::min(x + 4, width_); ++i)
+            if (row[i] >> 24) return false;
+        return true;
+    };
+    for (int y = 0; y < height_; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
+                                                            std::ptrdiff_t(y) * pitch);
+        // The row's ends and its longest clear stretch between them, to four pixels: a stretch
+        // that starts or ends inside four pixels is taken as that much shorter.
+        int first = 0, last = (width_ + 3) / 4 * 4;
+        while (first < last && clearFour(row, first))
+            first += 4;
+        while (last > first && clearFour(row, last - 4))
+            last -= 4;
+        int gap = last, gapEnd = last;
+        for (int x = first; x < last;) {
+            if (!clearFour(row, x)) {
+                x += 4;
+                continue;
+            }
+            int end = x;
+            while (end < last && clearFour(row, end))
+                end += 4;
+            if (end - x > gapEnd - gap) {
+                gap = x;
+                gapEnd = end;
+            }
+            x = end;
+        }
+        first = std::min(first, width_);
+        last = std::min(last, width_);
+        if (gapEnd - gap < kClearStretchAtLeast) gap = gapEnd = last;
+        uint16_t* c = &columns[size_t(y) * 4];
+        c[0] = uint16_t(first);
+        c[1] = uint16_t(gap);
+        c[2] = uint16_t(gapEnd);
+        c[3] = uint16_t(last);
+        inside += gapEnd - gap;
+    }
+    SDL_UnlockTexture(texture_);
+    if (inside * kHoleAtLeastOneIn >= int64_t(width_) * height_)
+        openColumnsOf()[texture_] = std::move(columns);
 }
 
 void TextureCopy::resize(int width, int height) {
@@ -126,7 +205,10 @@ void TextureCopy::fail(const std::string& name) {
 }
 
 void TextureCopy::dropTextures() {
-    if (texture_) SDL_DestroyTexture(texture_);
+    if (texture_) {
+        openColumnsOf().erase(texture_);
+        SDL_DestroyTexture(texture_);
+    }
     texture_ = nullptr;
     for (SDL_Texture* band : laterBands_)
         SDL_DestroyTexture(band);
@@ -310,6 +392,8 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         expectTextures(software); // the rest in later frames
         return false;
     }
+    // A see-through copy's clear columns, read while its pixels are at hand.
+    if (software && !isBanded() && lead_ == 0) noteOpenColumns();
     // The pixels made for it are in the copy now.
     if (job_) releaseAside(job_->takeResult());
     job_.reset();
