@@ -91,6 +91,9 @@ std::unordered_map<const SDL_Texture*, std::vector<uint16_t>>& openColumnsOf() {
 // edges (most are) draws no faster for them and a small one slower.
 constexpr int kClearStretchAtLeast = 16;
 constexpr int64_t kHoleAtLeastOneIn = 4;
+// Copies are looked through up to this size, as their rows are filled and while those are at hand:
+// about 10 µs for 64 rows of a card's frame at 1080x2340 (382x315 pixels).
+constexpr int64_t kLookedThroughAtMost = int64_t(1) << 18;
 
 bool isSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -110,12 +113,13 @@ const uint16_t* TextureCopy::openColumns(SDL_Texture* texture) {
     return it == all.end() ? nullptr : it->second.data();
 }
 
-void TextureCopy::noteOpenColumns() {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (!texture_ || width_ > 0xffff || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    std::vector<uint16_t> columns(size_t(height_) * 4);
-    int64_t inside = 0; // clear pixels left out between a row's ends
+void TextureCopy::lookThrough(const uint32_t* pixels, size_t pitch, int top, int rows) {
+    if (isBanded() || lead_ != 0 || int64_t(width_) * height_ > kLookedThroughAtMost) return;
+    if (top == 0) {
+        seenColumns_.assign(size_t(height_) * 4, 0);
+        seenInside_ = 0;
+    }
+    if (seenColumns_.size() != size_t(height_) * 4) return; // not seen from its first row
     // Whether the four pixels from x on are all clear (past the row's end counts as clear).
     const auto clearFour = [&](const uint32_t* row, int x) {
 #if defined(__SSE2__)
@@ -129,9 +133,8 @@ void TextureCopy::noteOpenColumns() {
             if (row[i] >> 24) return false;
         return true;
     };
-    for (int y = 0; y < height_; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
-                                                            std::ptrdiff_t(y) * pitch);
+    for (int y = 0; y < rows; ++y) {
+        const uint32_t* row = pixels + size_t(y) * pitch;
         // The row's ends and its longest clear stretch between them, to four pixels: a stretch
         // that starts or ends inside four pixels is taken as that much shorter.
         int first = 0, last = (width_ + 3) / 4 * 4;
@@ -157,16 +160,20 @@ void TextureCopy::noteOpenColumns() {
         first = std::min(first, width_);
         last = std::min(last, width_);
         if (gapEnd - gap < kClearStretchAtLeast) gap = gapEnd = last;
-        uint16_t* c = &columns[size_t(y) * 4];
+        uint16_t* c = &seenColumns_[size_t(top + y) * 4];
         c[0] = uint16_t(first);
         c[1] = uint16_t(gap);
         c[2] = uint16_t(gapEnd);
         c[3] = uint16_t(last);
-        inside += gapEnd - gap;
+        seenInside_ += gapEnd - gap;
     }
-    SDL_UnlockTexture(texture_);
-    if (inside * kHoleAtLeastOneIn >= int64_t(width_) * height_)
-        openColumnsOf()[texture_] = std::move(columns);
+}
+
+void TextureCopy::keepOpenColumns() {
+    if (texture_ && seenColumns_.size() == size_t(height_) * 4 &&
+        seenInside_ * kHoleAtLeastOneIn >= int64_t(width_) * height_)
+        openColumnsOf()[texture_] = std::move(seenColumns_);
+    seenColumns_ = {};
 }
 
 void TextureCopy::resize(int width, int height) {
@@ -205,6 +212,7 @@ void TextureCopy::fail(const std::string& name) {
 }
 
 void TextureCopy::dropTextures() {
+    seenColumns_ = {};
     if (texture_) {
         openColumnsOf().erase(texture_);
         SDL_DestroyTexture(texture_);
@@ -375,6 +383,8 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         if (software && SDL_LockTexture(into, &part, &locked, &pitch) == 0) {
             toFramePixels(pixels, left, top + rows_, width_, rows, lead_, tint_,
                           static_cast<uint32_t*>(locked), size_t(pitch) / 4);
+            // Read for its clear columns while the rows are at hand.
+            lookThrough(static_cast<const uint32_t*>(locked), size_t(pitch) / 4, rows_, rows);
             SDL_UnlockTexture(into);
         } else {
             band.resize(size_t(width_ + lead_) * size_t(rows));
@@ -392,8 +402,7 @@ bool TextureCopy::advance(SDL_Renderer* renderer, const Texture& texture, bool s
         expectTextures(software); // the rest in later frames
         return false;
     }
-    // A see-through copy's clear columns, read while its pixels are at hand.
-    if (software && !isBanded() && lead_ == 0) noteOpenColumns();
+    keepOpenColumns();
     // The pixels made for it are in the copy now.
     if (job_) releaseAside(job_->takeResult());
     job_.reset();

@@ -119,8 +119,10 @@ private:
     // are known to come (the pixels are being made on a worker, or this frame's share ran out).
     void expectTextures(bool software);
     void dropTextures();
-    // Works out openColumns() for the complete copy's one texture.
-    void noteOpenColumns();
+    // Works out openColumns() for the copy's one texture as its rows are filled (`pitch` in
+    // pixels), and keeps them once it is complete.
+    void lookThrough(const uint32_t* pixels, size_t pitch, int top, int rows);
+    void keepOpenColumns();
     void fail(const std::string& name);
 
     SDL_Texture* texture_ = nullptr; // or the first band
@@ -143,6 +145,8 @@ private:
     Image own_;
     std::shared_ptr<ResampleJob> job_;
     bool failed_ = false;
+    std::vector<uint16_t> seenColumns_; // see lookThrough()
+    int64_t seenInside_ = 0;
 };
 
 } // namespace stage
