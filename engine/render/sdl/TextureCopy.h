@@ -54,11 +54,11 @@ public:
     // textures (even one made where another was freed): a complete copy's pixels stay as they are
     // until the copy is made again, in new textures. 0 for any other texture.
     static uintptr_t pixelsSerial(SDL_Texture* texture);
-    // On the software renderer, for the texture of a complete see-through copy whose rows are
-    // clear for a good part (a frame round a card is clear inside, a label between its letters):
-    // four columns a row, a <= b <= c <= d, such that every pixel outside [a, b) and [c, d) is
-    // clear. Blending reads only those, which comes out the same as blending the whole row. Null
-    // for any other texture, or when too little of it is clear to be worth it.
+    // On the software renderer, for the texture of a complete see-through copy with a clear hole
+    // (a frame round a card is clear inside): four columns a row, a <= b <= c <= d, such that
+    // every pixel outside [a, b) and [c, d) is clear. Blending reads only those, which comes out
+    // the same as blending the whole row. Null for any other texture, or when its rows' clear
+    // stretches inside are too short or too few to be worth it (see lookThrough()).
     static const uint16_t* openColumns(SDL_Texture* texture);
     // Rows a band of a picture `height` rows high with rows of `rowBytes`: a quarter of it, and no
     // more than about 2 MB, so that each frame that makes one does little beside its own drawing.
